@@ -1,0 +1,72 @@
+# The plug-in. juce_add_plugin's shared-code target `Brevane` is the one static library holding all
+# product code and the JUCE modules; the format targets, tests, benchmarks and tools link it, so
+# nothing is compiled twice.
+
+set (BREVANE_LV2_URI "urn:orvel:brevane")
+
+set (brevane_formats VST3 LV2 Standalone)
+if (APPLE)
+    list (APPEND brevane_formats AU)
+endif()
+
+juce_add_plugin (Brevane
+    PRODUCT_NAME "Brevane"
+    COMPANY_NAME "Orvel"
+    VERSION 1.4.1
+    FORMATS ${brevane_formats}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    NEEDS_CURL TRUE
+    PLUGIN_MANUFACTURER_CODE Orvl
+    PLUGIN_CODE Brvn
+    LV2URI "${BREVANE_LV2_URI}"
+    VST3_CATEGORIES Fx Mastering Distortion
+    AU_MAIN_TYPE kAudioUnitType_Effect
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+set (brevane_sources
+    engine/Parameters.cpp
+    engine/FactoryPresets.cpp
+    engine/PluginProcessor.cpp
+    engine/SignalChain.cpp
+    engine/StateBlob.cpp
+    engine/NumberText.cpp)
+
+target_sources (Brevane PRIVATE ${brevane_sources})
+brevane_enable_warnings (${brevane_sources})
+
+target_include_directories (Brevane PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# The same configuration must be seen by every unit that includes a JUCE header, so it is PUBLIC.
+target_compile_definitions (Brevane PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JucePlugin_LV2URI="${BREVANE_LV2_URI}")
+
+# Modules are linked privately (linking them publicly would compile their sources again in every
+# consumer); consumers see their headers through brevane_use_shared_code below.
+target_link_libraries (Brevane
+    PRIVATE
+        brevane_resources
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::juce_recommended_config_flags
+    PUBLIC
+        z png jpeg curl)
+
+# Lets a test, benchmark or tool link the shared code the way JUCE's own format wrappers do.
+function (brevane_use_shared_code target)
+    target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Brevane,INCLUDE_DIRECTORIES>)
+    target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Brevane,COMPILE_DEFINITIONS>)
+    target_link_libraries (${target} PRIVATE Brevane juce::juce_recommended_config_flags)
+endfunction()

@@ -1,0 +1,46 @@
+# Unit and integration tests (GoogleTest, run by ctest), and the format-level tests that load the
+# built VST3 and LV2 bundles the way a host does.
+
+find_package (GTest REQUIRED)
+include (GoogleTest)
+
+set (unit_test_sources
+    tests/engine/ProcessorShellTest.cpp
+    tests/engine/ProgramsTest.cpp
+    tests/engine/StateTest.cpp
+    tests/tools/RenderTest.cpp)
+
+add_executable (brevane_tests tests/TestMain.cpp ${unit_test_sources})
+brevane_enable_warnings (tests/TestMain.cpp ${unit_test_sources})
+brevane_use_shared_code (brevane_tests)
+target_include_directories (brevane_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_link_libraries (brevane_tests PRIVATE GTest::gtest GTest::gmock)
+target_compile_definitions (brevane_tests PRIVATE
+    BREVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    BREVANE_RENDER_PATH="$<TARGET_FILE:brevane-render>")
+add_dependencies (brevane_tests brevane-render)
+
+gtest_discover_tests (brevane_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# The host side: JUCE's plug-in hosting classes in a program of their own, since the plug-in's
+# shared code is built without hosting support.
+add_executable (brevane_format_tests tests/format/FormatHostTest.cpp tests/TestMain.cpp)
+brevane_enable_warnings (tests/format/FormatHostTest.cpp)
+target_link_libraries (brevane_format_tests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_recommended_config_flags
+    GTest::gtest
+    z png jpeg)
+target_compile_definitions (brevane_format_tests PRIVATE
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    BREVANE_VST3_PATH="$<TARGET_GENEX_EVAL:Brevane_VST3,$<TARGET_PROPERTY:Brevane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    BREVANE_LV2_PATH="$<TARGET_GENEX_EVAL:Brevane_LV2,$<TARGET_PROPERTY:Brevane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+add_dependencies (brevane_format_tests Brevane_VST3 Brevane_LV2)
+
+gtest_discover_tests (brevane_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                      PROPERTIES RUN_SERIAL TRUE)

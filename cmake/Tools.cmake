@@ -1,0 +1,13 @@
+# Programs a developer or user runs: the offline renderer.
+
+set (render_sources
+    tools/render/main.cpp
+    tools/render/RenderOptions.cpp
+    tools/render/Renderer.cpp
+    tools/render/LoudnessMeter.cpp)
+
+add_executable (brevane-render ${render_sources})
+brevane_enable_warnings (${render_sources})
+brevane_use_shared_code (brevane-render)
+target_link_libraries (brevane-render PRIVATE PkgConfig::EBUR128)
+set_target_properties (brevane-render PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")

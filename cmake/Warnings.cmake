@@ -1,0 +1,7 @@
+# Warnings for our own sources only: JUCE's module sources compile inside the same targets, so the
+# flags go on our files rather than on the targets.
+set (BREVANE_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wunused)
+
+function (brevane_enable_warnings)
+    set_source_files_properties (${ARGN} PROPERTIES COMPILE_OPTIONS "${BREVANE_WARNING_FLAGS}")
+endfunction()

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace bv
+{
+/** Reads a finite number written out in full ("0.5", "-3", "1e-2"), ignoring surrounding spaces;
+    anything else (empty, trailing text, NaN, infinity) gives nothing. */
+std::optional<double> parseFiniteNumber (const juce::String& text);
+} // namespace bv

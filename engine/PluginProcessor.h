@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+/** The Brevane audio processor: buses, parameters, factory programs, saved state and the chain. */
+class BrevaneProcessor : public juce::AudioProcessor
+{
+public:
+    BrevaneProcessor();
+    ~BrevaneProcessor() override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    const juce::String getName() const override { return "Brevane"; }
+    double getTailLengthSeconds() const override { return 0.05; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    // Meter values for the editor: linear block peaks (1.0 = 0 dBFS) and 0..1 activity/glow.
+    std::atomic<float> inputPeakLeft { 0.0f }, inputPeakRight { 0.0f };
+    std::atomic<float> outputPeakLeft { 0.0f }, outputPeakRight { 0.0f };
+    std::atomic<float> airActivity { 0.0f }, tubeGlow { 0.0f };
+
+private:
+    /** The whole chain; forceBypass is set by the host's own bypass. */
+    void process (juce::AudioBuffer<float>& buffer, bool forceBypass);
+
+    double sampleRate = 48000.0;
+
+    juce::AudioParameterBool* bypassParam = nullptr;
+    juce::AudioParameterChoice* modeParam = nullptr;
+    juce::AudioParameterBool* phoneCheckParam = nullptr;
+    juce::AudioParameterBool* ceilingParam = nullptr;
+
+    std::atomic<float>* brightnessValue = nullptr;
+    std::atomic<float>* warmthValue = nullptr;
+    std::atomic<float>* tubeDriveValue = nullptr;
+    std::atomic<float>* tubeBiasValue = nullptr;
+    std::atomic<float>* tubeToneValue = nullptr;
+    std::atomic<float>* tubeMixValue = nullptr;
+    std::atomic<float>* depthValue = nullptr;
+    std::atomic<float>* phoneTranslateValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* outputGainValue = nullptr;
+
+    int currentProgram = 0;
+    bool prepared = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneProcessor)
+};

@@ -1,0 +1,247 @@
+// What a host sees: the built VST3 and LV2 bundles loaded through JUCE's own hosting classes.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// The LV2 host scans ~/.lv2; a temporary home keeps an installed copy from shadowing the build.
+class TemporaryHome : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        home = std::make_unique<juce::TemporaryFile> (juce::String(), juce::TemporaryFile::useHiddenFile);
+        home->getFile().createDirectory();
+        ::setenv ("HOME", home->getFile().getFullPathName().toRawUTF8(), 1);
+    }
+
+    void TearDown() override
+    {
+        home->getFile().deleteRecursively();
+        home.reset();
+    }
+
+private:
+    std::unique_ptr<juce::TemporaryFile> home;
+};
+
+[[maybe_unused]] auto* const temporaryHome = testing::AddGlobalTestEnvironment (new TemporaryHome);
+
+struct FormatCase
+{
+    const char* name;
+    const char* path;
+};
+
+void PrintTo (const FormatCase& c, std::ostream* out)
+{
+    *out << c.name << " bundle " << c.path;
+}
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
+{
+    if (name == "VST3")
+        return std::make_unique<juce::VST3PluginFormat>();
+
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+const char* const parameterNames[] = { "Mode", "Brightness", "Warmth", "Tube Drive", "Tube Bias", "Tube Tone",
+                                       "Tube Mix", "Depth", "Phone Translate", "Phone Check", "Mix", "Output",
+                                       "Ceiling", "Bypass" };
+
+const char* const defaultTexts[] = { "Air", "35 %", "25 %", "30 %", "55 %", "50 %", "100 %",
+                                     "35 %", "0 %", "Off", "100 %", "0.0 dB", "-0.3 dB", "Off" };
+
+class PluginFormat : public testing::TestWithParam<FormatCase>
+{
+protected:
+    void SetUp() override
+    {
+        format = makeFormat (GetParam().name);
+        juce::OwnedArray<juce::PluginDescription> types;
+        format->findAllTypesForFile (types, GetParam().path);
+        ASSERT_EQ (types.size(), 1) << "no plug-in found in " << GetParam().path;
+        description = *types[0];
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> create()
+    {
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (description, 48000.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& p, const juce::String& name)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (64) == name)
+                return param;
+
+        return nullptr;
+    }
+
+    bool isVst3() const { return juce::String (GetParam().name) == "VST3"; }
+
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::PluginDescription description;
+};
+
+TEST_P (PluginFormat, DescribesAnEffectWithoutMidi)
+{
+    EXPECT_EQ (description.name, "Brevane");
+    EXPECT_EQ (description.manufacturerName, "Orvel");
+    EXPECT_FALSE (description.isInstrument);
+
+    auto plugin = create();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_P (PluginFormat, ListsTheParametersWithTheirDefaults)
+{
+    auto plugin = create();
+    ASSERT_NE (plugin, nullptr);
+    // The wrappers add one entry of their own after ours: the program selector.
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ (params.size(), 15);
+
+    if (isVst3())
+    {
+        // VST3 hosts keep the plug-in's order and ask it for its value texts.
+        for (int i = 0; i < 14; ++i)
+        {
+            SCOPED_TRACE (parameterNames[i]);
+            EXPECT_EQ (params[i]->getName (64), parameterNames[i]);
+            EXPECT_EQ (params[i]->getCurrentValueAsText(), defaultTexts[i]);
+        }
+
+        ASSERT_NE (plugin->getBypassParameter(), nullptr);
+        EXPECT_EQ (plugin->getBypassParameter()->getName (64), "Bypass");
+        return;
+    }
+
+    // LV2 parameters are properties named by URI; hosts sort them as they like and show plain numbers.
+    juce::StringArray names;
+
+    for (auto* param : params)
+        names.add (param->getName (64));
+
+    for (const auto* name : parameterNames)
+        EXPECT_TRUE (names.contains (name)) << name;
+
+    EXPECT_NEAR (findByName (*plugin, "Brightness")->getValue(), 0.35f, 1e-6f);
+    EXPECT_NEAR (findByName (*plugin, "Output")->getValue(), 0.6f, 1e-6f);
+    EXPECT_EQ (findByName (*plugin, "Ceiling")->getValue(), 1.0f);
+}
+
+TEST_P (PluginFormat, ListsTheFactoryPrograms)
+{
+    auto plugin = create();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getNumPrograms(), 19);
+
+    juce::StringArray names;
+
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        names.add (plugin->getProgramName (i));
+
+    if (isVst3())
+    {
+        EXPECT_EQ (names[0], "Init");
+        EXPECT_EQ (names[10], "Deep & Wide");
+        EXPECT_EQ (names[18], "Instagram Story Voice-over");
+    }
+    else
+    {
+        // LV2 presets are listed by their URIs' order.
+        for (const auto* name : { "Init", "Deep & Wide", "Instagram Story Voice-over", "TikTok / Reels Loud" })
+            EXPECT_TRUE (names.contains (name)) << name;
+    }
+}
+
+TEST_P (PluginFormat, PassesAudioAndReportsLatencyAfterPrepare)
+{
+    auto plugin = create();
+    ASSERT_NE (plugin, nullptr);
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    EXPECT_GE (plugin->getLatencySamples(), 0);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    double energyIn = 0.0, energyOut = 0.0;
+
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.25f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f
+                                                           * (float) (block * 512 + i) / 48000.0f));
+
+        energyIn += buffer.getRMSLevel (0, 0, 512);
+        plugin->processBlock (buffer, midi);
+        energyOut += buffer.getRMSLevel (0, 0, 512);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    }
+
+    EXPECT_GT (energyOut, 0.5 * energyIn);
+    plugin->releaseResources();
+}
+
+TEST_P (PluginFormat, StateSurvivesTheWrapper)
+{
+    auto source = create();
+    auto target = create();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    // LV2 hosts pass parameter changes and read them back while processing, so both instances run.
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto runBlock = [&] (juce::AudioPluginInstance& p)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    };
+
+    for (auto* p : { source.get(), target.get() })
+    {
+        p->enableAllBuses();
+        p->prepareToPlay (48000.0, 256);
+    }
+
+    findByName (*source, "Mix")->setValueNotifyingHost (0.25f);
+    findByName (*source, "Output")->setValueNotifyingHost (0.8f);
+    runBlock (*source);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    target->setStateInformation (state.getData(), (int) state.getSize());
+    runBlock (*target);
+
+    EXPECT_NEAR (findByName (*target, "Mix")->getValue(), 0.25f, 1e-4f);
+    EXPECT_NEAR (findByName (*target, "Output")->getValue(), 0.8f, 1e-4f);
+
+    juce::MemoryBlock again;
+    target->getStateInformation (again);
+    EXPECT_EQ (again, state);
+}
+
+INSTANTIATE_TEST_SUITE_P (Bundles, PluginFormat,
+                          testing::Values (FormatCase { "VST3", BREVANE_VST3_PATH }, FormatCase { "LV2", BREVANE_LV2_PATH }),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+} // namespace

@@ -1,0 +1,281 @@
+#include "Renderer.h"
+
+#include "engine/FactoryPresets.h"
+#include "engine/NumberText.h"
+#include "engine/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+
+    std::error_code error;
+    return a.exists() && b.exists()
+        && std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+}
+
+int presetIndexFor (const juce::String& text)
+{
+    const auto& presets = factoryPresets();
+
+    if (text.containsOnly ("0123456789"))
+    {
+        const auto index = text.getIntValue();
+        return juce::isPositiveAndBelow (index, (int) presets.size()) && text.length() < 4 ? index : -1;
+    }
+
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (text.equalsIgnoreCase (presets[i].name))
+            return (int) i;
+
+    return -1;
+}
+
+juce::String applySettings (BrevaneProcessor& processor, const RenderOptions& options)
+{
+    if (options.preset.isNotEmpty())
+    {
+        const auto index = presetIndexFor (options.preset);
+
+        if (index < 0)
+            return "unknown preset '" + options.preset + "' (see --list-presets)";
+
+        processor.setCurrentProgram (index);
+    }
+
+    for (const auto& [id, text] : options.settings)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+
+        if (parameter == nullptr)
+            return "unknown parameter '" + id + "' (see --list-params)";
+
+        const auto value = bv::parseFiniteNumber (text);
+
+        if (! value.has_value())
+            return "value '" + text + "' for '" + id + "' is not a number";
+
+        const auto range = parameter->getNormalisableRange();
+
+        if (*value < range.start || *value > range.end)
+            return "value " + text + " for '" + id + "' is out of range (" + juce::String (range.start) + " to "
+                 + juce::String (range.end) + ")";
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
+    }
+
+    return {};
+}
+
+int bitsFor (RenderOptions::SampleFormat format)
+{
+    switch (format)
+    {
+        case RenderOptions::SampleFormat::int16: return 16;
+        case RenderOptions::SampleFormat::int24: return 24;
+        case RenderOptions::SampleFormat::float32: return 32; // written as IEEE float
+    }
+
+    return 24;
+}
+
+juce::String checkFiles (const RenderOptions& options)
+{
+    const auto& in = options.input;
+    const auto& out = options.output;
+
+    if (! in.exists())
+        return "input file not found: " + in.getFullPathName();
+
+    if (in.isDirectory())
+        return "input is a folder, not an audio file: " + in.getFullPathName();
+
+    if (isSameFile (in, out))
+        return "the output would overwrite the input (" + in.getFullPathName() + "); choose another output file";
+
+    if (out.isDirectory())
+        return "output is a folder: " + out.getFullPathName();
+
+    if (! out.getParentDirectory().isDirectory())
+        return "output folder does not exist: " + out.getParentDirectory().getFullPathName();
+
+    return {};
+}
+} // namespace
+
+juce::String renderFile (const RenderOptions& options, const std::function<void (double)>& progress,
+                         RenderSummary& summary)
+{
+    if (auto error = checkFiles (options); error.isNotEmpty())
+        return error;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+
+    if (reader == nullptr)
+        return "cannot read " + options.input.getFullPathName() + ": not a readable " + formats.getWildcardForAllFormats()
+             + " audio file";
+
+    const auto numChannels = (int) reader->numChannels;
+
+    if (numChannels != 1 && numChannels != 2)
+        return options.input.getFileName() + " has " + juce::String (numChannels)
+             + " channels; Brevane renders mono and stereo files only";
+
+    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
+        return "cannot read " + options.input.getFullPathName() + ": the file's header is damaged";
+
+    const auto sampleRate = reader->sampleRate;
+    const auto blockSize = options.blockSize;
+    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+
+    BrevaneProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channelSet);
+    layout.outputBuses.add (channelSet);
+    processor.setBusesLayout (layout);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.setNonRealtime (true);
+
+    if (auto error = applySettings (processor, options); error.isNotEmpty())
+        return error;
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::TemporaryFile temporary (options.output);
+    auto stream = temporary.getFile().createOutputStream();
+
+    if (stream == nullptr)
+        return "cannot write to " + options.output.getParentDirectory().getFullPathName() + " (is the folder writable?)";
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsFor (options.format), {}, 0));
+
+    if (writer == nullptr)
+        return "cannot create a WAV writer for " + options.output.getFullPathName();
+
+    stream.release(); // now owned by the writer
+
+    const auto latency = processor.getLatencySamples();
+    const auto tail = (juce::int64) std::ceil (processor.getTailLengthSeconds() * sampleRate);
+    const auto inputLength = reader->lengthInSamples;
+    const auto totalToFeed = inputLength + latency + tail;
+
+    LoudnessMeter inputMeter (numChannels, sampleRate), outputMeter (numChannels, sampleRate);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    bool writeFailed = false;
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    for (juce::int64 fed = 0; fed < totalToFeed; fed += blockSize)
+    {
+        const auto n = (int) std::min<juce::int64> (blockSize, totalToFeed - fed);
+        const auto fromInput = (int) juce::jlimit<juce::int64> (0, n, inputLength - fed);
+
+        buffer.setSize (numChannels, n, false, false, true);
+        buffer.clear();
+
+        if (fromInput > 0)
+        {
+            reader->read (&buffer, 0, fromInput, fed, true, numChannels > 1);
+            inputMeter.add (buffer, 0, fromInput);
+        }
+
+        processor.processBlock (buffer, midi);
+
+        // The first `latency` samples out are the effect's delay, not the input's start.
+        const auto skip = (int) juce::jlimit<juce::int64> (0, n, latency - fed);
+
+        if (skip < n)
+        {
+            writeFailed = writeFailed || ! writer->writeFromAudioSampleBuffer (buffer, skip, n - skip);
+            outputMeter.add (buffer, skip, n - skip);
+            summary.outputSamples += n - skip;
+        }
+
+        if (progress)
+            progress ((double) (fed + n) / (double) totalToFeed);
+    }
+
+    summary.processingSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    writer.reset(); // flushes and closes the file
+
+    if (writeFailed)
+        return "writing " + options.output.getFullPathName() + " failed (disk full?)";
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "cannot replace " + options.output.getFullPathName();
+
+    summary.numChannels = numChannels;
+    summary.sampleRate = sampleRate;
+    summary.inputSamples = inputLength;
+    summary.latencySamples = latency;
+    summary.input = inputMeter.reading();
+    summary.output = outputMeter.reading();
+    return {};
+}
+
+void printPresets (std::ostream& out)
+{
+    const auto& presets = factoryPresets();
+
+    for (size_t i = 0; i < presets.size(); ++i)
+        out << (juce::String (i).paddedLeft (' ', 2) + "  " + juce::String (presets[i].category).paddedRight (' ', 12)
+                + "  " + presets[i].name).toStdString() << "\n";
+}
+
+void printParameters (std::ostream& out)
+{
+    BrevaneProcessor processor;
+
+    const auto row = [&out] (const juce::String& id, const juce::String& name, const juce::String& range,
+                             const juce::String& defaultValue, const juce::String& values)
+    {
+        out << (id.paddedRight (' ', 16) + name.paddedRight (' ', 17) + range.paddedRight (' ', 16)
+                + defaultValue.paddedRight (' ', 10) + values).toStdString() << "\n";
+    };
+
+    row ("ID", "NAME", "RANGE", "DEFAULT", "VALUE TEXTS");
+
+    for (auto* base : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base);
+
+        if (parameter == nullptr)
+            continue;
+
+        const auto range = parameter->getNormalisableRange();
+        const auto defaultValue = range.convertFrom0to1 (parameter->getDefaultValue());
+        const auto textAt = [parameter] (float normalised) { return parameter->getText (normalised, 64); };
+
+        juce::String values;
+
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+        {
+            for (int i = 0; i < choice->choices.size(); ++i)
+                values << (i > 0 ? ", " : "") << i << " = " << choice->choices[i];
+        }
+        else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+        {
+            values << "0 = " << textAt (0.0f) << ", 1 = " << textAt (1.0f);
+        }
+        else
+        {
+            values << textAt (0.0f) << " .. " << textAt (1.0f) << " (default " << textAt (parameter->getDefaultValue()) << ")";
+        }
+
+        row (parameter->getParameterID(), parameter->getName (64),
+             juce::String (range.start) + " .. " + juce::String (range.end), juce::String (defaultValue), values);
+    }
+}
