@@ -35,6 +35,11 @@ set (brevane_sources
     engine/StateBlob.cpp
     engine/NumberText.cpp)
 
+# Each subsystem folder joins the library as a whole.
+file (GLOB subsystem_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp")
+list (APPEND brevane_sources ${subsystem_sources})
+
 target_sources (Brevane PRIVATE ${brevane_sources})
 brevane_enable_warnings (${brevane_sources})
 

@@ -10,6 +10,10 @@ set (unit_test_sources
     tests/engine/StateTest.cpp
     tests/tools/RenderTest.cpp)
 
+file (GLOB subsystem_test_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/update/*.cpp")
+list (APPEND unit_test_sources ${subsystem_test_sources})
+
 add_executable (brevane_tests tests/TestMain.cpp ${unit_test_sources})
 brevane_enable_warnings (tests/TestMain.cpp ${unit_test_sources})
 brevane_use_shared_code (brevane_tests)
