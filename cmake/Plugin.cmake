@@ -27,18 +27,10 @@ juce_add_plugin (Brevane
     AU_MAIN_TYPE kAudioUnitType_Effect
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
-set (brevane_sources
-    engine/Parameters.cpp
-    engine/FactoryPresets.cpp
-    engine/PluginProcessor.cpp
-    engine/SignalChain.cpp
-    engine/StateBlob.cpp
-    engine/NumberText.cpp)
-
 # Each subsystem folder joins the library as a whole.
-file (GLOB subsystem_sources CONFIGURE_DEPENDS
+file (GLOB brevane_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp")
-list (APPEND brevane_sources ${subsystem_sources})
 
 target_sources (Brevane PRIVATE ${brevane_sources})
 brevane_enable_warnings (${brevane_sources})

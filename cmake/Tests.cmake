@@ -4,15 +4,10 @@
 find_package (GTest REQUIRED)
 include (GoogleTest)
 
-set (unit_test_sources
-    tests/engine/ProcessorShellTest.cpp
-    tests/engine/ProgramsTest.cpp
-    tests/engine/StateTest.cpp
-    tests/tools/RenderTest.cpp)
-
-file (GLOB subsystem_test_sources CONFIGURE_DEPENDS
+file (GLOB unit_test_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/update/*.cpp")
-list (APPEND unit_test_sources ${subsystem_test_sources})
 
 add_executable (brevane_tests tests/TestMain.cpp ${unit_test_sources})
 brevane_enable_warnings (tests/TestMain.cpp ${unit_test_sources})

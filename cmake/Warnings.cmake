@@ -2,6 +2,10 @@
 # flags go on our files rather than on the targets.
 set (BREVANE_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wunused)
 
+# The single-precision arithmetic is part of the sound: no fused multiply-adds on CPUs that have
+# them (the compiler would otherwise contract a*b + c and change the rounding).
+set (BREVANE_ARITHMETIC_FLAGS -ffp-contract=off)
+
 function (brevane_enable_warnings)
-    set_source_files_properties (${ARGN} PROPERTIES COMPILE_OPTIONS "${BREVANE_WARNING_FLAGS}")
+    set_source_files_properties (${ARGN} PROPERTIES COMPILE_OPTIONS "${BREVANE_WARNING_FLAGS};${BREVANE_ARITHMETIC_FLAGS}")
 endfunction()

@@ -3,6 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AirBand.h"
+#include "engine/Biquad.h"
+#include "engine/DepthStage.h"
+#include "engine/PhoneTranslate.h"
+#include "engine/TubeStage.h"
+
 #include <atomic>
 
 /** The Brevane audio processor: buses, parameters, factory programs, saved state and the chain. */
@@ -50,8 +56,16 @@ public:
     std::atomic<float> airActivity { 0.0f }, tubeGlow { 0.0f };
 
 private:
+    struct SlicePeaks
+    {
+        float inputLeft = 0.0f, inputRight = 0.0f, outputLeft = 0.0f, outputRight = 0.0f;
+    };
+
     /** The whole chain; forceBypass is set by the host's own bypass. */
     void process (juce::AudioBuffer<float>& buffer, bool forceBypass);
+
+    /** Runs the chain over at most preparedBlockSize samples of the host buffer from start on. */
+    SlicePeaks processSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool forceBypass);
 
     double sampleRate = 48000.0;
 
@@ -71,8 +85,21 @@ private:
     std::atomic<float>* mixValue = nullptr;
     std::atomic<float>* outputGainValue = nullptr;
 
+    bv::TubeStage tubeL, tubeR;
+    bv::AirBand airL, airR;
+    bv::DepthStage depthStage;
+    bv::PhoneTranslate phoneL, phoneR;
+    bv::Biquad phoneCheckHp1, phoneCheckHp2, phoneCheckLp, phoneCheckPeak;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler, dryOversampler;
+    juce::dsp::DryWetMixer<float> mixer;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
+    juce::SmoothedValue<float> outputGainRamp, modeRamp, bypassRamp;
+    juce::AudioBuffer<float> workBuffer, mixDryBuffer, bypassDryBuffer;
+
     int currentProgram = 0;
     bool prepared = false;
+    int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneProcessor)
 };

@@ -1,15 +1,310 @@
 // The audio chain: preparation and the per-block process.
+//
+// input -> working copy -> (latency-aligned copy for bypass) -> (dry copy through the same
+// oversampling filters, for Mix) -> 2x oversampled valve stage, crossfaded by mode -> air band ->
+// mid/side depth -> phone translate -> Mix -> output gain -> ceiling -> phone check -> bypass.
 
 #include "engine/PluginProcessor.h"
 
-void BrevaneProcessor::prepareToPlay (double newSampleRate, int)
+#include "engine/PadeTanh.h"
+
+namespace
 {
-    sampleRate = newSampleRate;
+constexpr int numWorkChannels = 2;
+
+// The ceiling: samples up to -2 dBFS pass untouched; above it a tanh knee approaches -0.3 dBFS
+// (0.966) without ever reaching it.
+constexpr float ceilingKnee = 0.794f;
+constexpr float ceilingRange = 0.172f;
+
+// Phone check: a small speaker's band (380 Hz to 7.5 kHz with a 1.5 kHz presence bump), lightly
+// saturated.
+constexpr float phoneCheckLowCut = 380.0f;
+constexpr float phoneCheckLowCutQ = 0.8f;
+constexpr float phoneCheckHighCut = 7500.0f;
+constexpr float phoneCheckHighCutQ = 0.7f;
+constexpr float phoneCheckPeakFrequency = 1500.0f;
+constexpr float phoneCheckPeakQ = 1.2f;
+constexpr float phoneCheckPeakDb = 3.0f;
+constexpr float phoneCheckDrive = 1.3f;
+constexpr float softClipLimit = 3.0f; // where padeTanh reaches exactly +-1
+
+constexpr double bypassRampSeconds = 0.02;
+constexpr double outputGainRampSeconds = 0.03;
+// Advanced once per oversampled sample, so the crossfade lasts half this at the host rate: 25 ms.
+constexpr double modeRampSecondsAtHostRate = 0.05;
+
+constexpr float airMeterScale = 40.0f;
+constexpr float tubeMeterScale = 4.0f;
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maxBlock)
+{
+    auto oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
+        numWorkChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    oversampling->initProcessing ((size_t) maxBlock);
+    oversampling->reset();
+    return oversampling;
+}
+
+float ceiling (float x) noexcept
+{
+    const float v = std::abs (x);
+
+    if (v <= ceilingKnee)
+        return x;
+
+    const float limited = ceilingKnee + ceilingRange * std::tanh ((v - ceilingKnee) / ceilingRange);
+    return x < 0.0f ? -limited : limited;
+}
+
+/** A NaN or infinity from upstream would lodge in every filter state and keep the output broken
+    long after it passed; such samples are treated as silence. Returns the block's peak. */
+float copyAsFinite (const float* source, float* destination, int numSamples) noexcept
+{
+    float peak = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = std::isfinite (source[i]) ? source[i] : 0.0f;
+        destination[i] = x;
+        peak = std::max (peak, std::abs (x));
+    }
+
+    return peak;
+}
+} // namespace
+
+void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const auto fs = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    const auto maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
+
+    oversampler = makeOversampler (maxBlock);
+    dryOversampler = makeOversampler (maxBlock);
+
+    const auto latency = juce::roundToInt (oversampler->getLatencyInSamples());
+    setLatencySamples (latency);
+
+    tubeL.prepare (2.0 * fs);
+    tubeR.prepare (2.0 * fs);
+    airL.prepare (fs);
+    airR.prepare (fs);
+    depthStage.prepare (fs);
+    phoneL.prepare (fs);
+    phoneR.prepare (fs);
+
+    phoneCheckHp1.designHighPass (phoneCheckLowCut, fs, phoneCheckLowCutQ);
+    phoneCheckHp2.designHighPass (phoneCheckLowCut, fs, phoneCheckLowCutQ);
+    phoneCheckLp.designLowPass (phoneCheckHighCut, fs, phoneCheckHighCutQ);
+    phoneCheckPeak.designPeaking (phoneCheckPeakFrequency, fs, phoneCheckPeakQ, phoneCheckPeakDb);
+
+    for (auto* filter : { &phoneCheckHp1, &phoneCheckHp2, &phoneCheckLp, &phoneCheckPeak })
+        filter->reset();
+
+    const juce::dsp::ProcessSpec spec { fs, (juce::uint32) maxBlock, (juce::uint32) numWorkChannels };
+    mixer.prepare (spec);
+    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    mixer.reset();
+
+    bypassDelay.setMaximumDelayInSamples (std::max (1, latency));
+    bypassDelay.prepare (spec);
+    bypassDelay.setDelay ((float) latency);
+
+    bypassRamp.reset (fs, bypassRampSeconds);
+    bypassRamp.setCurrentAndTargetValue (bypassParam->get() ? 1.0f : 0.0f);
+    outputGainRamp.reset (fs, outputGainRampSeconds);
+    outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
+    modeRamp.reset (fs, modeRampSecondsAtHostRate);
+    modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+
+    workBuffer.setSize (numWorkChannels, maxBlock);
+    mixDryBuffer.setSize (numWorkChannels, maxBlock);
+    bypassDryBuffer.setSize (numWorkChannels, maxBlock);
+
+    sampleRate = fs;
+    preparedBlockSize = maxBlock;
     prepared = true;
 }
 
-void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool)
+void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool forceBypass)
 {
-    if (! prepared || buffer.getNumSamples() == 0 || buffer.getNumChannels() == 0)
+    const int numSamples = buffer.getNumSamples();
+
+    if (! prepared || numSamples == 0 || buffer.getNumChannels() == 0)
         return;
+
+    juce::ScopedNoDenormals noDenormals;
+
+    // A host may send more than it announced. The oversamplers and the mixer hold buffers for the
+    // prepared size only, so longer blocks run as consecutive slices: nothing grows on this thread.
+    SlicePeaks peaks;
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const auto slice = processSlice (buffer, start, std::min (preparedBlockSize, numSamples - start), forceBypass);
+        peaks.inputLeft = std::max (peaks.inputLeft, slice.inputLeft);
+        peaks.inputRight = std::max (peaks.inputRight, slice.inputRight);
+        peaks.outputLeft = std::max (peaks.outputLeft, slice.outputLeft);
+        peaks.outputRight = std::max (peaks.outputRight, slice.outputRight);
+    }
+
+    inputPeakLeft.store (peaks.inputLeft);
+    inputPeakRight.store (peaks.inputRight);
+    outputPeakLeft.store (peaks.outputLeft);
+    outputPeakRight.store (peaks.outputRight);
+
+    const float bypassAmount = bypassRamp.getCurrentValue();
+    airActivity.store ((1.0f - bypassAmount) * juce::jlimit (0.0f, 1.0f, airMeterScale * airL.getActivity()));
+    tubeGlow.store (modeParam->getIndex() == 1
+                        ? (1.0f - bypassAmount) * juce::jlimit (0.0f, 1.0f, tubeMeterScale * tubeL.getGlow())
+                        : 0.0f);
+}
+
+BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
+                                                               int n, bool forceBypass)
+{
+    SlicePeaks peaks;
+    const bool hostIsStereo = buffer.getNumChannels() >= 2;
+
+    // Working copy; a mono input feeds both channels.
+    float* left = workBuffer.getWritePointer (0);
+    float* right = workBuffer.getWritePointer (1);
+    peaks.inputLeft = copyAsFinite (buffer.getReadPointer (0, start), left, n);
+    peaks.inputRight = copyAsFinite (buffer.getReadPointer (hostIsStereo ? 1 : 0, start), right, n);
+
+    bypassRamp.setTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
+
+    // The untouched signal, delayed by exactly the reported latency.
+    for (int ch = 0; ch < numWorkChannels; ++ch)
+    {
+        const float* in = workBuffer.getReadPointer (ch);
+        float* delayed = bypassDryBuffer.getWritePointer (ch);
+
+        for (int i = 0; i < n; ++i)
+        {
+            bypassDelay.pushSample (ch, in[i]);
+            delayed[i] = bypassDelay.popSample (ch);
+        }
+    }
+
+    // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
+    // and phase.
+    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
+    auto dryBlock = juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n);
+    dryBlock.copyFrom (workBlock);
+    dryOversampler->processSamplesUp (dryBlock);
+    dryOversampler->processSamplesDown (dryBlock);
+    mixer.pushDrySamples (dryBlock);
+
+    const int mode = modeParam->getIndex();
+    modeRamp.setTargetValue (mode == 1 ? 1.0f : 0.0f);
+
+    const auto unit = [] (const std::atomic<float>* value) { return juce::jlimit (0.0f, 1.0f, value->load()); };
+
+    for (auto* air : { &airL, &airR })
+    {
+        air->setBrightness (unit (brightnessValue));
+        air->setWarmth (unit (warmthValue));
+    }
+
+    for (auto* tube : { &tubeL, &tubeR })
+    {
+        tube->setDrive (unit (tubeDriveValue));
+        tube->setBias (unit (tubeBiasValue));
+        tube->setTone (unit (tubeToneValue));
+        tube->setMix (unit (tubeMixValue));
+    }
+
+    depthStage.setDepth (mode == 1 ? unit (depthValue) : 0.0f);
+    phoneL.setAmount (unit (phoneTranslateValue));
+    phoneR.setAmount (unit (phoneTranslateValue));
+    mixer.setWetMixProportion (unit (mixValue));
+    outputGainRamp.setTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
+
+    // Valve stage at twice the rate; in AIR it keeps running unheard, ready for the crossfade.
+    {
+        auto up = oversampler->processSamplesUp (workBlock);
+        float* upLeft = up.getChannelPointer (0);
+        float* upRight = up.getChannelPointer (1);
+
+        for (size_t i = 0; i < up.getNumSamples(); ++i)
+        {
+            const float k = modeRamp.getNextValue();
+            const float xL = upLeft[i];
+            const float xR = upRight[i];
+            const float yL = tubeL.process (xL);
+            const float yR = tubeR.process (xR);
+            upLeft[i] = xL + (yL - xL) * k;
+            upRight[i] = xR + (yR - xR) * k;
+        }
+
+        oversampler->processSamplesDown (workBlock);
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float aL = airL.process (left[i]);
+        const float aR = airR.process (right[i]);
+        float sumL, sumR;
+        depthStage.process (aL, aR, sumL, sumR);
+        left[i] = phoneL.process (sumL);
+        right[i] = phoneR.process (sumR);
+    }
+
+    mixer.mixWetSamples (workBlock);
+
+    const bool ceilingOn = ceilingParam->get();
+    const bool phoneCheckOn = phoneCheckParam->get();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float g = outputGainRamp.getNextValue();
+        float l = left[i] * g;
+        float r = right[i] * g;
+
+        if (ceilingOn)
+        {
+            l = ceiling (l);
+            r = ceiling (r);
+        }
+
+        if (phoneCheckOn)
+        {
+            const float p = 0.5f * (l + r);
+            const float y = phoneCheckPeak.process (phoneCheckLp.process (phoneCheckHp2.process (phoneCheckHp1.process (p))));
+            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
+            l = r = bv::padeTanh (z) / phoneCheckDrive;
+        }
+
+        left[i] = l;
+        right[i] = r;
+    }
+
+    if (bypassRamp.isSmoothing())
+    {
+        const float* dryLeft = bypassDryBuffer.getReadPointer (0);
+        const float* dryRight = bypassDryBuffer.getReadPointer (1);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float b = bypassRamp.getNextValue();
+            left[i] = b * dryLeft[i] + (1.0f - b) * left[i];
+            right[i] = b * dryRight[i] + (1.0f - b) * right[i];
+        }
+    }
+    else if (bypassRamp.getCurrentValue() >= 1.0f)
+    {
+        for (int ch = 0; ch < numWorkChannels; ++ch)
+            workBuffer.copyFrom (ch, 0, bypassDryBuffer, ch, 0, n);
+    }
+
+    peaks.outputLeft = workBuffer.getMagnitude (0, 0, n);
+    peaks.outputRight = workBuffer.getMagnitude (1, 0, n);
+
+    buffer.copyFrom (0, start, workBuffer, 0, 0, n);
+
+    if (hostIsStereo)
+        buffer.copyFrom (1, start, workBuffer, 1, 0, n);
+
+    return peaks;
 }

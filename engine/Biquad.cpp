@@ -1,0 +1,106 @@
+#include "engine/Biquad.h"
+
+#include <algorithm>
+
+namespace bv
+{
+namespace
+{
+constexpr float twoPi = 6.283185307179586f;
+
+struct Angle
+{
+    float cs, sn;
+};
+
+/** cos and sin of the normalised design frequency; 2 pi f is formed in float before the
+    division, exactly as the effect's filters have always been tuned. */
+Angle designAngle (float frequency, double sampleRate) noexcept
+{
+    const float rate = (float) sampleRate;
+    const float f = std::min (frequency, Biquad::maxDesignFrequencyRatio * rate);
+    const float w0 = (twoPi * f) / rate;
+    return { std::cos (w0), std::sin (w0) };
+}
+
+/** Amplitude factor A of the cookbook: gains are given in dB, A is the square root of the
+    linear gain. */
+float amplitudeFromDb (float gainDb) noexcept
+{
+    return std::pow (10.0f, gainDb / 40.0f);
+}
+
+/** The shelf-slope form of the cookbook's alpha. */
+float shelfAlpha (float sn, float a, float slope) noexcept
+{
+    return (sn / 2.0f) * std::sqrt ((a + 1.0f / a) * (1.0f / slope - 1.0f) + 2.0f);
+}
+} // namespace
+
+void Biquad::setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept
+{
+    b0 = nb0 / na0;
+    b1 = nb1 / na0;
+    b2 = nb2 / na0;
+    a1 = na1 / na0;
+    a2 = na2 / na0;
+}
+
+void Biquad::designLowPass (float frequency, double sampleRate, float q) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float alpha = sn / (2.0f * q);
+    setNormalised ((1.0f - cs) / 2.0f, 1.0f - cs, (1.0f - cs) / 2.0f,
+                   1.0f + alpha, -2.0f * cs, 1.0f - alpha);
+}
+
+void Biquad::designHighPass (float frequency, double sampleRate, float q) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float alpha = sn / (2.0f * q);
+    setNormalised ((1.0f + cs) / 2.0f, -(1.0f + cs), (1.0f + cs) / 2.0f,
+                   1.0f + alpha, -2.0f * cs, 1.0f - alpha);
+}
+
+void Biquad::designBandPass (float frequency, double sampleRate, float q) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float alpha = sn / (2.0f * q);
+    setNormalised (alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * cs, 1.0f - alpha);
+}
+
+void Biquad::designPeaking (float frequency, double sampleRate, float q, float gainDb) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float a = amplitudeFromDb (gainDb);
+    const float alpha = sn / (2.0f * q);
+    setNormalised (1.0f + alpha * a, -2.0f * cs, 1.0f - alpha * a,
+                   1.0f + alpha / a, -2.0f * cs, 1.0f - alpha / a);
+}
+
+void Biquad::designLowShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float a = amplitudeFromDb (gainDb);
+    const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * shelfAlpha (sn, a, slope);
+    setNormalised (a * ((a + 1.0f) - (a - 1.0f) * cs + twoSqrtAAlpha),
+                   2.0f * a * ((a - 1.0f) - (a + 1.0f) * cs),
+                   a * ((a + 1.0f) - (a - 1.0f) * cs - twoSqrtAAlpha),
+                   (a + 1.0f) + (a - 1.0f) * cs + twoSqrtAAlpha,
+                   -2.0f * ((a - 1.0f) + (a + 1.0f) * cs),
+                   (a + 1.0f) + (a - 1.0f) * cs - twoSqrtAAlpha);
+}
+
+void Biquad::designHighShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+{
+    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const float a = amplitudeFromDb (gainDb);
+    const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * shelfAlpha (sn, a, slope);
+    setNormalised (a * ((a + 1.0f) + (a - 1.0f) * cs + twoSqrtAAlpha),
+                   -2.0f * a * ((a - 1.0f) + (a + 1.0f) * cs),
+                   a * ((a + 1.0f) + (a - 1.0f) * cs - twoSqrtAAlpha),
+                   (a + 1.0f) - (a - 1.0f) * cs + twoSqrtAAlpha,
+                   2.0f * ((a - 1.0f) - (a + 1.0f) * cs),
+                   (a + 1.0f) - (a - 1.0f) * cs - twoSqrtAAlpha);
+}
+} // namespace bv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cmath>
+
+namespace bv
+{
+/** One second-order section in transposed direct form II, single precision.
+
+    The designs are the Audio EQ Cookbook formulas evaluated in float, and the state is flushed
+    to exact zero once it falls below audibility, so a filter fed with silence goes silent
+    instead of crawling through denormals. Both the float arithmetic and the flushing are part
+    of the effect's sound: do not move them to double or replace them with a library filter,
+    and build the engine with -ffp-contract=off, since fused multiply-adds round differently.
+*/
+class Biquad
+{
+public:
+    /** Q of a maximally flat (Butterworth) section, 1/sqrt 2 to four places: the designs
+        therefore divide sin w0 by 1.4142. */
+    static constexpr float butterworthQ = 0.7071f;
+
+    /** Highest design frequency as a fraction of the sample rate (90 % of Nyquist).
+
+        Every stage is meant to work from 8 kHz to 384 kHz host rates, and a few of its design
+        frequencies (the air shelf at 8.5 kHz, the valve stage's 16 kHz low-pass) pass Nyquist
+        at the lowest rates, where the cookbook formulas fold over and turn unstable. Such a
+        design is moved down to this limit with its gain, Q and slope kept, so a shelf still
+        lifts the top octave and a low-pass still rolls it off. At 22.05 kHz and above no
+        frequency the effect uses reaches the limit, so those rates get the designs unchanged.
+    */
+    static constexpr float maxDesignFrequencyRatio = 0.45f;
+
+    void designLowPass (float frequency, double sampleRate, float q) noexcept;
+    void designHighPass (float frequency, double sampleRate, float q) noexcept;
+
+    /** Band-pass whose peak gain is 0 dB. */
+    void designBandPass (float frequency, double sampleRate, float q) noexcept;
+
+    void designPeaking (float frequency, double sampleRate, float q, float gainDb) noexcept;
+
+    /** Shelves take the cookbook's shelf slope S (1 = steepest without overshoot). */
+    void designLowShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept;
+    void designHighShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept;
+
+    void reset() noexcept
+    {
+        z1 = 0.0f;
+        z2 = 0.0f;
+    }
+
+    float process (float x) noexcept
+    {
+        const float y = b0 * x + z1;
+        const float next1 = b1 * x - a1 * y + z2;
+        const float next2 = b2 * x - a2 * y;
+        z1 = std::abs (next1) < flushThreshold ? 0.0f : next1;
+        z2 = std::abs (next2) < flushThreshold ? 0.0f : next2;
+        return y;
+    }
+
+private:
+    /** Far below the quietest audible level, far above the denormal range. */
+    static constexpr float flushThreshold = 1.0e-20f;
+
+    void setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept;
+
+    // Identity until a design runs, so an undesigned section is harmless.
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float z1 = 0.0f, z2 = 0.0f;
+};
+} // namespace bv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cmath>
+
+namespace bv
+{
+/** First-order DC blocker with a 10 Hz corner: removes the offset that asymmetric shaping
+    leaves behind while keeping the lowest musical notes intact. */
+class DcBlocker
+{
+public:
+    static constexpr float cornerHz = 10.0f;
+
+    /** Sets the pole for the rate and clears the state. */
+    void prepare (double sampleRate) noexcept
+    {
+        r = 1.0f - (twoPi * cornerHz) / (float) sampleRate;
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        x1 = 0.0f;
+        y1 = 0.0f;
+    }
+
+    float process (float x) noexcept
+    {
+        const float y = x - x1 + r * y1;
+        x1 = x;
+        y1 = std::abs (y) < flushThreshold ? 0.0f : y;
+        return y;
+    }
+
+private:
+    static constexpr float twoPi = 6.283185307179586f;
+
+    /** Same flush level as the biquads: the decaying tail ends in exact zero, not denormals. */
+    static constexpr float flushThreshold = 1.0e-20f;
+
+    float r = 1.0f, x1 = 0.0f, y1 = 0.0f;
+};
+} // namespace bv

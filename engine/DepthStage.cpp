@@ -1,0 +1,35 @@
+#include "engine/DepthStage.h"
+
+namespace bv
+{
+namespace
+{
+constexpr float sideShelfHz = 6000.0f, sideShelfMaxDb = 6.0f;
+constexpr float midShelfHz = 110.0f, midShelfMaxDb = 2.0f;
+constexpr float shelfSlope = 0.8f;
+constexpr float sideHighPassHz = 60.0f; // at depth 0; depth raises it by as much again
+} // namespace
+
+void DepthStage::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    depthSmoother.prepare (sampleRate, smoothingMs);
+    depthSmoother.setCurrentAndTarget (0.0f);
+    lastDepth = 0.0f;
+
+    sideShelf.designHighShelf (sideShelfHz, sampleRate, shelfSlope, 0.0f);
+    midShelf.designLowShelf (midShelfHz, sampleRate, shelfSlope, 0.0f);
+    sideHighPass.designHighPass (sideHighPassHz, sampleRate, Biquad::butterworthQ);
+
+    for (auto* filter : { &sideShelf, &midShelf, &sideHighPass })
+        filter->reset();
+}
+
+void DepthStage::updateFilters (float depth) noexcept
+{
+    lastDepth = depth;
+    sideShelf.designHighShelf (sideShelfHz, sampleRate, shelfSlope, sideShelfMaxDb * depth);
+    midShelf.designLowShelf (midShelfHz, sampleRate, shelfSlope, midShelfMaxDb * depth);
+    sideHighPass.designHighPass (sideHighPassHz * depth + sideHighPassHz, sampleRate, Biquad::butterworthQ);
+}
+} // namespace bv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bv
+{
+/** The mid/side depth section at the host rate: depth widens and brightens the side signal and
+    lifts the lows of the mid. The side always passes a second-order high-pass (60 Hz at depth
+    0, rising to 120 Hz), which keeps the sub-bass mono in both modes.
+*/
+class DepthStage
+{
+public:
+    void prepare (double sampleRate) noexcept;
+
+    /** Control target, written once per block; values outside [0, 1] are clamped. */
+    void setDepth (float target) noexcept { depthSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+
+    /** Takes the air band's left and right samples and returns mid + side in left and
+        mid - side in right. */
+    void process (float inLeft, float inRight, float& left, float& right) noexcept
+    {
+        const float d = depthSmoother.step();
+
+        if (std::abs (d - lastDepth) > redesignThreshold)
+            updateFilters (d);
+
+        const float mid = midShelf.process (0.5f * (inLeft + inRight));
+        const float side = sideHighPass.process (sideShelf.process (0.5f * (inLeft - inRight)))
+                           * (1.0f + sideWidening * d);
+        left = mid + side;
+        right = mid - side;
+    }
+
+private:
+    static constexpr float smoothingMs = 40.0f;
+    static constexpr float redesignThreshold = 0.003f;
+    static constexpr float sideWidening = 0.5f; // side level +50 % (3.5 dB) at full depth
+
+    void updateFilters (float depth) noexcept;
+
+    double sampleRate = 48000.0;
+    OnePole depthSmoother;
+    float lastDepth = 0.0f;
+    Biquad sideShelf, midShelf, sideHighPass;
+};
+} // namespace bv

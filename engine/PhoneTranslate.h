@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/DcBlocker.h"
+#include "engine/OnePole.h"
+#include "engine/PadeTanh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bv
+{
+/** Makes the low end read on small phone speakers, one per channel at the host rate: harmonics
+    of the bass fundamentals are added in the low-mid band those speakers still play, the upper
+    mids gain clarity and the sub-bass, which they cannot play, is trimmed. One amount scales
+    it all and glides with a 40 ms constant.
+*/
+class PhoneTranslate
+{
+public:
+    void prepare (double sampleRate) noexcept;
+
+    /** Control target, written once per block; values outside [0, 1] are clamped. */
+    void setAmount (float target) noexcept { amountSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+
+    float process (float x) noexcept
+    {
+        const float a = amountSmoother.step();
+
+        if (std::abs (a - lastAmount) > redesignThreshold)
+            updateTone (a);
+
+        // |p| p gives the even harmonics, the cube the odd ones.
+        const float c = bassBand.process (x);
+        const float p = padeTanh (std::clamp (bassDrive * c, -clipLimit, clipLimit));
+        float h = evenAmount * std::abs (p) * p + oddAmount * p * p * p;
+        h = harmonicDc.process (h);
+
+        const float r = harmonicLowPass.process (harmonicHighPass.process (h));
+        const float s = x + harmonicAmount * a * r;
+
+        return subShelf.process (midPeak.process (clarityPeak.process (s)));
+    }
+
+private:
+    static constexpr float smoothingMs = 40.0f;
+    static constexpr float redesignThreshold = 0.003f;
+    static constexpr float clipLimit = 3.0f; // where padeTanh reaches exactly +-1
+    static constexpr float bassDrive = 3.0f;
+    static constexpr float evenAmount = 1.2f;
+    static constexpr float oddAmount = 0.5f;
+    static constexpr float harmonicAmount = 1.2f;
+
+    void updateTone (float amount) noexcept;
+
+    double sampleRate = 48000.0;
+    OnePole amountSmoother;
+    float lastAmount = 0.0f;
+    Biquad bassBand, harmonicHighPass, harmonicLowPass;
+    Biquad clarityPeak, midPeak, subShelf;
+    DcBlocker harmonicDc;
+};
+} // namespace bv

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "engine/Biquad.h"
+#include "engine/DcBlocker.h"
+#include "engine/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace bv
+{
+/** The valve colour, one per channel, run at twice the host rate so its harmonics stay clear
+    of aliasing: a biased tanh with drive, DC removal, gain compensation, a tilt tone and a
+    wet/dry blend, plus the glow that lights the valve window.
+*/
+class TubeStage
+{
+public:
+    /** oversampledRate is twice the host rate. */
+    void prepare (double oversampledRate) noexcept;
+
+    /** Control targets, written once per block; values outside [0, 1] are clamped. */
+    void setDrive (float target) noexcept { driveSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+    void setBias (float target) noexcept { biasSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+    void setTone (float target) noexcept { toneSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+    void setMix (float target) noexcept { mixSmoother.setTarget (std::clamp (target, 0.0f, 1.0f)); }
+
+    /** Smoothed overdrive measure, 0 to 1, for the valve window. */
+    float getGlow() const noexcept { return glow; }
+
+    /** The valve curve for a driven, biased sample h; tanhOfOffset is tanh of the bias offset,
+        subtracted so that silence stays exactly silent. Past +1.2 the curve bends gently down,
+        the way the positive grid swing of a real stage folds back; the negative side does not. */
+    static float waveshape (float h, float tanhOfOffset) noexcept
+    {
+        float y = std::tanh (h) - tanhOfOffset;
+
+        if (h > foldStart)
+            y = y - foldSlope * (h - foldStart);
+
+        return y;
+    }
+
+    float process (float x) noexcept
+    {
+        const float d = driveSmoother.step();
+        const float beta = biasSmoother.step();
+        const float tau = toneSmoother.step();
+        const float mu = mixSmoother.step();
+
+        if (std::abs (tau - lastTone) > tiltRedesignThreshold)
+            updateTilt (tau);
+
+        // The drive gain, its compensation and tanh of the offset depend only on the smoothed
+        // controls; they are recomputed when those change, which gives identical values and
+        // spares three transcendental calls per sample once the controls have settled.
+        if (differs (d, gainComputedForDrive))
+        {
+            gainComputedForDrive = d;
+            driveGain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+            compensationTanh = std::tanh (compensationLevel * driveGain);
+        }
+
+        const float o = maxBiasOffset * beta;
+
+        if (differs (o, tanhComputedForOffset))
+        {
+            tanhComputedForOffset = o;
+            tanhOfOffset = std::tanh (o);
+        }
+
+        const float h = driveGain * x + o;
+        float y = waveshape (h, tanhOfOffset);
+        y = dcBlock.process (y);
+        y = y * compensationLevel / compensationTanh;
+        y = tiltHigh.process (tiltLow.process (topLowPass.process (y)));
+
+        envelope = std::max (glowDecay * envelope, std::abs (h));
+        const float c = std::clamp ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
+        glow = glowDecay * glow + glowGain * c;
+
+        return x + (y - x) * mu;
+    }
+
+private:
+    static constexpr float smoothingMs = 30.0f;
+    static constexpr float tiltRedesignThreshold = 0.003f;
+    static constexpr float maxDriveDb = 20.0f;
+    static constexpr float maxBiasOffset = 0.45f;
+    static constexpr float foldStart = 1.2f;
+    static constexpr float foldSlope = 0.02f;
+
+    /** The level whose loudness the compensation holds: a signal at 0.6 after the drive comes
+        out at about the same level at any drive. */
+    static constexpr float compensationLevel = 0.6f;
+
+    static constexpr float glowDecay = 0.9995f;
+    static constexpr float glowGain = 0.0005f; // with glowDecay, a unity-gain average
+    static constexpr float glowThreshold = 0.6f;
+    static constexpr float glowScale = 0.8f;   // full glow at an envelope of 1.85
+
+    void updateTilt (float tone) noexcept;
+
+    /** Exact comparison on purpose: a cached value is reused only for the very same input. */
+    static bool differs (float a, float b) noexcept { return std::not_equal_to<float>() (a, b); }
+
+    double sampleRate = 96000.0;
+    OnePole driveSmoother, biasSmoother, toneSmoother, mixSmoother;
+    float lastTone = 0.5f;
+    DcBlocker dcBlock;
+    Biquad tiltLow, tiltHigh, topLowPass;
+    float glow = 0.0f;
+    float envelope = 0.0f;
+
+    // Inputs of the values computed from the smoothed drive and bias; -1 is never a valid
+    // input, so the first sample after prepare computes them.
+    float gainComputedForDrive = -1.0f, driveGain = 1.0f, compensationTanh = 1.0f;
+    float tanhComputedForOffset = -1.0f, tanhOfOffset = 0.0f;
+};
+} // namespace bv

@@ -1,0 +1,434 @@
+#include "ProcessorHelpers.h"
+
+using namespace testing_support;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+juce::AudioBuffer<float> noise (int channels, int length, float level, int seed = 1)
+{
+    juce::AudioBuffer<float> audio (channels, length);
+    juce::Random random (seed);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
+
+    return audio;
+}
+
+juce::AudioBuffer<float> sine (int channels, int length, float frequency, float level)
+{
+    juce::AudioBuffer<float> audio (channels, length);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (ch, i, level * std::sin (2.0f * juce::MathConstants<float>::pi * frequency * (float) i / (float) rate));
+
+    return audio;
+}
+
+/** Runs the whole signal through a processor in blocks, as a host would. */
+juce::AudioBuffer<float> run (BrevaneProcessor& p, juce::AudioBuffer<float> audio, int block = blockSize,
+                              bool hostBypass = false)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < audio.getNumSamples(); start += block)
+    {
+        const int n = std::min (block, audio.getNumSamples() - start);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, n);
+
+        if (hostBypass)
+            p.processBlockBypassed (view, midi);
+        else
+            p.processBlock (view, midi);
+    }
+
+    return audio;
+}
+
+void prepare (BrevaneProcessor& p, double sampleRate = rate, int block = blockSize)
+{
+    p.setRateAndBufferSizeDetails (sampleRate, block);
+    p.prepareToPlay (sampleRate, block);
+}
+
+float peakOf (const juce::AudioBuffer<float>& audio, int from = 0)
+{
+    float peak = 0.0f;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        peak = std::max (peak, audio.getMagnitude (ch, from, audio.getNumSamples() - from));
+
+    return peak;
+}
+
+void expectIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int from = 0)
+{
+    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = from; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}
+
+int oversamplerLatency()
+{
+    juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    reference.initProcessing (blockSize);
+    return juce::roundToInt (reference.getLatencyInSamples());
+}
+
+/** The input delayed by the processor's latency. */
+juce::AudioBuffer<float> delayed (const juce::AudioBuffer<float>& input, int latency)
+{
+    juce::AudioBuffer<float> out (input.getNumChannels(), input.getNumSamples());
+    out.clear();
+
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        out.copyFrom (ch, latency, input, ch, 0, input.getNumSamples() - latency);
+
+    return out;
+}
+} // namespace
+
+TEST (SignalChain, ReportsTheOversamplersLatency)
+{
+    BrevaneProcessor p;
+    prepare (p);
+    const auto expected = oversamplerLatency();
+    EXPECT_GT (expected, 0);
+    EXPECT_EQ (p.getLatencySamples(), expected);
+}
+
+TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
+{
+    const auto input = noise (2, 48000, 0.9f);
+
+    // Bypass from the start, bypass switched on mid-stream (after its 20 ms ramp), and the host's own
+    // bypass with the parameter off: all three hand back the untouched input, delayed.
+    BrevaneProcessor fromStart;
+    setValue (fromStart, "bypass", 1.0f);
+    setValue (fromStart, "outputGain", 6.0f);
+    prepare (fromStart);
+    const auto latency = fromStart.getLatencySamples();
+    expectIdentical (run (fromStart, input), delayed (input, latency));
+    EXPECT_EQ (fromStart.airActivity.load(), 0.0f);
+    EXPECT_EQ (fromStart.tubeGlow.load(), 0.0f);
+
+    // The host's bypass glides in over 20 ms like the parameter does.
+    const int rampEnd = (int) (0.02 * rate) + blockSize;
+    BrevaneProcessor hostBypass;
+    setValue (hostBypass, "mode", 1.0f);
+    prepare (hostBypass);
+    expectIdentical (run (hostBypass, input, blockSize, true), delayed (input, latency), rampEnd);
+
+    BrevaneProcessor switched;
+    prepare (switched);
+    auto firstHalf = input;
+    firstHalf.setSize (2, 24000, true);
+    run (switched, firstHalf);
+    setValue (switched, "bypass", 1.0f);
+
+    juce::AudioBuffer<float> secondHalf (2, 24000);
+    for (int ch = 0; ch < 2; ++ch)
+        secondHalf.copyFrom (ch, 0, input, ch, 24000, 24000);
+
+    const auto out = run (switched, secondHalf);
+    const auto expected = delayed (input, latency);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = rampEnd; i < 24000; ++i)
+            ASSERT_EQ (out.getSample (ch, i), expected.getSample (ch, 24000 + i));
+}
+
+TEST (SignalChain, MixAtZeroIsTheInputThroughTheOversamplingPairOnly)
+{
+    BrevaneProcessor p;
+    setValue (p, "mix", 0.0f);
+    setValue (p, "mode", 1.0f);
+    setValue (p, "tubeDrive", 1.0f);
+    setValue (p, "phoneTranslate", 1.0f);
+    prepare (p);
+
+    // Quiet enough that the ceiling's knee (-2 dBFS) is never reached.
+    const auto input = noise (2, 9600, 0.3f);
+    const auto out = run (p, input);
+
+    juce::dsp::Oversampling<float> pair (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    pair.initProcessing (blockSize);
+    pair.reset();
+    auto expected = input;
+
+    for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+    {
+        const auto n = std::min (blockSize, expected.getNumSamples() - start);
+        auto block = juce::dsp::AudioBlock<float> (expected).getSubBlock ((size_t) start, (size_t) n);
+        pair.processSamplesUp (block);
+        pair.processSamplesDown (block);
+    }
+
+    // The mixer glides from its initial all-wet setting over the framework's 50 ms ramp first.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = (int) (0.05 * rate) + blockSize; i < out.getNumSamples(); ++i)
+            ASSERT_NEAR (out.getSample (ch, i), expected.getSample (ch, i), 1e-6f) << ch << ", " << i;
+}
+
+TEST (SignalChain, CeilingKeepsEverySampleUnderMinusPointThreeDb)
+{
+    struct Case
+    {
+        const char* name;
+        float gainDb;
+        bool ceilingOn;
+        float minPeak, maxPeak;
+    };
+
+    const Case cases[] = {
+        // In single precision the knee's tanh rounds to 1 when driven far enough, so the output
+        // can touch 0.966 (-0.3004 dBFS) but never passes it, and stays under -0.3 dBFS.
+        { "full scale, 0 dB", 0.0f, true, 0.93f, 0.966f },
+        { "+12 dB into the ceiling", 12.0f, true, 0.95f, 0.966f },
+        { "+12 dB, ceiling off", 12.0f, false, 1.5f, 100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BrevaneProcessor p;
+        setValue (p, "brightness", 0.0f);
+        setValue (p, "warmth", 0.0f);
+        setValue (p, "outputGain", c.gainDb);
+        setValue (p, "ceilingOn", c.ceilingOn ? 1.0f : 0.0f);
+        prepare (p);
+
+        const auto out = run (p, sine (2, 24000, 1000.0f, 1.0f));
+        const auto peak = peakOf (out, 4800);
+        EXPECT_GE (peak, c.minPeak);
+        EXPECT_LE (peak, c.maxPeak);
+    }
+
+    EXPECT_LT (0.966f, juce::Decibels::decibelsToGain (-0.3f));
+
+    // A single full-scale sample comes out at about 0.937.
+    EXPECT_NEAR (0.794f + 0.172f * std::tanh ((1.0f - 0.794f) / 0.172f), 0.937f, 0.001f);
+}
+
+TEST (SignalChain, PhoneCheckPlaysOneBandLimitedChannel)
+{
+    BrevaneProcessor p;
+    setValue (p, "phoneCheck", 1.0f);
+    setValue (p, "outputGain", 12.0f);
+    prepare (p);
+
+    const auto out = run (p, noise (2, 24000, 1.0f));
+
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (out.getSample (0, i), out.getSample (1, i));
+        // padeTanh overshoots 1 by one float step just below 3.
+        ASSERT_LE (std::abs (out.getSample (0, i)), 1.0f / 1.3f + 1e-6f);
+    }
+
+    // A 100 Hz tone (below the band) and a 1.5 kHz tone (inside it).
+    const auto levelFor = [] (float frequency)
+    {
+        BrevaneProcessor q;
+        setValue (q, "phoneCheck", 1.0f);
+        setValue (q, "brightness", 0.0f);
+        setValue (q, "warmth", 0.0f);
+        prepare (q);
+        return peakOf (run (q, sine (2, 24000, frequency, 0.1f)), 12000);
+    };
+
+    EXPECT_LT (levelFor (100.0f), 0.25f * levelFor (1500.0f));
+    EXPECT_LT (levelFor (15000.0f), 0.25f * levelFor (1500.0f));
+}
+
+TEST (SignalChain, DepthActsOnlyInTubeAndAir)
+{
+    const auto input = noise (2, 24000, 0.3f, 7);
+
+    const auto render = [&] (float mode, float depth)
+    {
+        BrevaneProcessor p;
+        setValue (p, "mode", mode);
+        setValue (p, "depth", depth);
+        prepare (p);
+        return run (p, input);
+    };
+
+    expectIdentical (render (0.0f, 0.0f), render (0.0f, 1.0f));
+
+    const auto a = render (1.0f, 0.0f);
+    const auto b = render (1.0f, 1.0f);
+    EXPECT_GT (std::abs (peakOf (a, 12000) - peakOf (b, 12000)) + std::abs (a.getRMSLevel (0, 12000, 12000) - b.getRMSLevel (0, 12000, 12000)), 1e-3f);
+}
+
+TEST (SignalChain, MonoBufferCarriesTheLeftResult)
+{
+    BrevaneProcessor mono;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (mono.setBusesLayout (layout));
+    prepare (mono);
+
+    BrevaneProcessor stereo;
+    prepare (stereo);
+
+    const auto input = noise (1, 4800, 0.5f);
+    auto dual = juce::AudioBuffer<float> (2, 4800);
+    dual.copyFrom (0, 0, input, 0, 0, 4800);
+    dual.copyFrom (1, 0, input, 0, 0, 4800);
+
+    const auto monoOut = run (mono, input);
+    const auto stereoOut = run (stereo, dual);
+
+    for (int i = 0; i < 4800; ++i)
+        ASSERT_EQ (monoOut.getSample (0, i), stereoOut.getSample (0, i));
+
+    EXPECT_EQ (mono.inputPeakLeft.load(), mono.inputPeakRight.load());
+    EXPECT_GT (mono.inputPeakLeft.load(), 0.0f);
+}
+
+TEST (SignalChain, MetersFollowTheBlock)
+{
+    BrevaneProcessor p;
+    setValue (p, "mode", 1.0f);
+    setValue (p, "tubeDrive", 1.0f);
+    setValue (p, "brightness", 1.0f);
+    prepare (p);
+
+    auto input = noise (2, 48128, 0.8f);
+    input.applyGain (1, 0, 48128, 0.25f);
+    const auto out = run (p, input);
+
+    EXPECT_NEAR (p.inputPeakLeft.load(), input.getMagnitude (0, 48128 - blockSize, blockSize), 1e-6f);
+    EXPECT_NEAR (p.inputPeakRight.load(), input.getMagnitude (1, 48128 - blockSize, blockSize), 1e-6f);
+    EXPECT_NEAR (p.outputPeakLeft.load(), out.getMagnitude (0, 48128 - blockSize, blockSize), 1e-6f);
+    EXPECT_GT (p.airActivity.load(), 0.0f);
+    EXPECT_GT (p.tubeGlow.load(), 0.0f);
+    EXPECT_LE (p.airActivity.load(), 1.0f);
+    EXPECT_LE (p.tubeGlow.load(), 1.0f);
+
+    setValue (p, "mode", 0.0f);
+    run (p, input);
+    EXPECT_EQ (p.tubeGlow.load(), 0.0f);
+}
+
+TEST (SignalChain, OversizedBlocksRunAsSlicesOfThePreparedSize)
+{
+    // A host that sends four times what it announced gets exactly what it would have got from
+    // announced-size blocks, and nothing is overrun.
+    const auto input = noise (2, 4 * blockSize * 6, 0.7f);
+
+    BrevaneProcessor sliced, reference;
+
+    for (auto* p : { &sliced, &reference })
+    {
+        p->setCurrentProgram (13);
+        prepare (*p);
+    }
+
+    expectIdentical (run (sliced, input, 4 * blockSize), run (reference, input, blockSize));
+}
+
+TEST (SignalChain, NonFiniteInputIsSilenceAndTheEffectRecovers)
+{
+    auto burst = noise (2, 48000, 0.5f);
+    auto silenced = burst;
+    const float poison[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity() };
+
+    for (int i = 10000; i < 10300; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            burst.setSample (ch, i, poison[i % 3]);
+            silenced.setSample (ch, i, 0.0f);
+        }
+
+    BrevaneProcessor a, b;
+
+    for (auto* p : { &a, &b })
+    {
+        p->setCurrentProgram (15);
+        setValue (*p, "phoneCheck", 0.0f);
+        prepare (*p);
+    }
+
+    expectIdentical (run (a, burst), run (b, silenced));
+}
+
+TEST (SignalChain, EveryRateAndExtremeStaysFiniteAndBounded)
+{
+    const double rates[] = { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 384000 };
+
+    for (double fs : rates)
+    {
+        for (float extreme : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (fs) + " Hz, controls at " + juce::String (extreme));
+            BrevaneProcessor p;
+
+            for (const auto* id : { "mode", "brightness", "warmth", "tubeDrive", "tubeBias", "tubeTone", "tubeMix",
+                                    "depth", "phoneTranslate", "mix" })
+                setValue (p, id, extreme);
+
+            setValue (p, "outputGain", 12.0f);
+            prepare (p, fs, 512);
+
+            const auto out = run (p, noise (2, (int) (fs / 4), 1.0f), 512);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+
+            EXPECT_LE (peakOf (out), 0.966f);
+        }
+    }
+}
+
+TEST (SignalChain, OddBlockSizesMatchRegularOnes)
+{
+    const auto input = noise (2, 7 * 1000, 0.6f, 3);
+    BrevaneProcessor odd, regular;
+
+    for (auto* p : { &odd, &regular })
+    {
+        p->setCurrentProgram (9);
+        prepare (*p, rate, 512);
+    }
+
+    const auto a = run (odd, input, 1);
+    const auto b = run (regular, input, 500);
+
+    // The framework's mixer ramps its gains per block, so compare after they settled.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 2000; i < input.getNumSamples(); ++i)
+            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1e-5f);
+}
+
+TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
+{
+    BrevaneProcessor p;
+    setValue (p, "brightness", 1.0f);
+    prepare (p, 44100.0);
+    run (p, noise (2, 44100, 0.5f));
+
+    prepare (p, 96000.0);
+    const auto expected = oversamplerLatency();
+    EXPECT_EQ (p.getLatencySamples(), expected);
+
+    // Straight after preparation the air band starts from zero brightness again, so a fresh
+    // instance prepared the same way gives the same output.
+    BrevaneProcessor fresh;
+    setValue (fresh, "brightness", 1.0f);
+    prepare (fresh, 96000.0);
+    const auto input = noise (2, 9600, 0.5f, 9);
+    expectIdentical (run (p, input), run (fresh, input));
+}
