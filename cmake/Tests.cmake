@@ -43,3 +43,10 @@ add_dependencies (brevane_format_tests Brevane_VST3 Brevane_LV2)
 
 gtest_discover_tests (brevane_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                       PROPERTIES RUN_SERIAL TRUE)
+
+# Real-time safety: a program of its own, because it replaces the heap functions to count them.
+add_executable (brevane_realtime_tests tests/realtime/AllocationTest.cpp tests/TestMain.cpp)
+brevane_enable_warnings (tests/realtime/AllocationTest.cpp)
+brevane_use_shared_code (brevane_realtime_tests)
+target_link_libraries (brevane_realtime_tests PRIVATE GTest::gtest)
+gtest_discover_tests (brevane_realtime_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
