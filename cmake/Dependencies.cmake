@@ -1,10 +1,13 @@
 # Third-party pieces: ccache, the JUCE 8 source tree (fetched and cached by tools/bootstrap.sh),
 # and the system libraries the tests, benchmarks and renderer use.
 
+# Paths are hashed relative to the build folder, so checkouts at the same depth (worktrees, CI
+# clones) share cached objects, the JUCE modules above all.
 find_program (CCACHE_PROGRAM ccache)
 if (CCACHE_PROGRAM)
-    set (CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-    set (CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set (ccache_launcher env CCACHE_BASEDIR=/ CCACHE_NOHASHDIR=true "${CCACHE_PROGRAM}")
+    set (CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
+    set (CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
 endif()
 
 if (NOT JUCE_SOURCE_DIR)
