@@ -48,3 +48,11 @@ add_dependencies (brevane_format_tests Brevane_VST3 Brevane_LV2)
 
 gtest_discover_tests (brevane_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                       PROPERTIES RUN_SERIAL TRUE)
+
+# A second process for the test of the update cache shared between processes.
+add_executable (brevane_update_helper tests/update/helper/UpdateCheckOnce.cpp)
+brevane_enable_warnings (tests/update/helper/UpdateCheckOnce.cpp)
+brevane_use_shared_code (brevane_update_helper)
+target_compile_definitions (brevane_tests PRIVATE
+    BREVANE_UPDATE_HELPER_PATH="$<TARGET_FILE:brevane_update_helper>")
+add_dependencies (brevane_tests brevane_update_helper)

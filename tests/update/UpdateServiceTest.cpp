@@ -216,3 +216,31 @@ TEST_F (UpdateServiceTest, DestroyedDuringAHangingDownloadReturnsPromptlyAndLeav
     EXPECT_EQ (listener.calls, 0);
     EXPECT_FALSE (cacheFile.exists());
 }
+
+TEST_F (UpdateServiceTest, ADownloadInAnotherProcessIsAdoptedOnTheNextCheck)
+{
+    const auto oldTime = now() - 30 * hourMs;
+    writeJson (cacheFile, cacheJson (feedJson ("1.5.0"), oldTime, oldTime));
+    server.answer (200, feedJson ("1.6.0"));
+
+    Service service;
+    ASSERT_EQ (offeredVersion (service), "1.5.0");
+
+    // The other process inherits the folder and feed variables.
+    juce::ChildProcess other;
+    ASSERT_TRUE (other.start (BREVANE_UPDATE_HELPER_PATH));
+    constexpr int helperTimeoutMs = 30000;
+    const auto output = other.readAllProcessOutput().trim();
+    ASSERT_TRUE (other.waitForProcessToFinish (helperTimeoutMs));
+    EXPECT_EQ (other.getExitCode(), 0u);
+    EXPECT_EQ (output, "1.6.0");
+    EXPECT_EQ (server.requestCount(), 1);
+
+    // Nothing is re-read until an editor opens; then the newer cache is adopted and, being
+    // fresh, starts no download of its own.
+    EXPECT_EQ (offeredVersion (service), "1.5.0");
+    service.checkIfDue();
+    EXPECT_EQ (offeredVersion (service), "1.6.0");
+    EXPECT_FALSE (service.isFetching());
+    EXPECT_EQ (server.requestCount(), 1);
+}
