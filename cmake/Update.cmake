@@ -8,3 +8,8 @@ set (ORVEL_UPDATE_ORIGIN "https://updates.orvel.invalid" CACHE STRING
      "The maker's web origin (https://host, no trailing slash) serving /updates.json")
 
 target_compile_definitions (Brevane PRIVATE ORVEL_UPDATE_ORIGIN="${ORVEL_UPDATE_ORIGIN}")
+
+# libcurl is opened when the first update check runs instead of being a load-time dependency: a
+# machine without the exact libcurl the build saw still loads the plug-in, and its update check
+# simply fails ("Could not reach ..."). Every unit that includes JUCE must agree, so it is PUBLIC.
+target_compile_definitions (Brevane PUBLIC JUCE_LOAD_CURL_SYMBOLS_LAZILY=1)
