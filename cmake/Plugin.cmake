@@ -19,7 +19,7 @@ juce_add_plugin (Brevane
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
-    NEEDS_CURL TRUE
+    NEEDS_CURL FALSE
     PLUGIN_MANUFACTURER_CODE Orvl
     PLUGIN_CODE Brvn
     LV2URI "${BREVANE_LV2_URI}"
@@ -59,7 +59,7 @@ target_link_libraries (Brevane
         juce::juce_dsp
         juce::juce_recommended_config_flags
     PUBLIC
-        z png jpeg curl)
+        z png jpeg)
 
 # Lets a test, benchmark or tool link the shared code the way JUCE's own format wrappers do.
 function (brevane_use_shared_code target)

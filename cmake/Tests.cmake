@@ -50,3 +50,11 @@ brevane_enable_warnings (tests/realtime/AllocationTest.cpp)
 brevane_use_shared_code (brevane_realtime_tests)
 target_link_libraries (brevane_realtime_tests PRIVATE GTest::gtest)
 gtest_discover_tests (brevane_realtime_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+# A second process for the test of the update cache shared between processes.
+add_executable (brevane_update_helper tests/update/helper/UpdateCheckOnce.cpp)
+brevane_enable_warnings (tests/update/helper/UpdateCheckOnce.cpp)
+brevane_use_shared_code (brevane_update_helper)
+target_compile_definitions (brevane_tests PRIVATE
+    BREVANE_UPDATE_HELPER_PATH="$<TARGET_FILE:brevane_update_helper>")
+add_dependencies (brevane_tests brevane_update_helper)

@@ -1,0 +1,78 @@
+#include "update/UpdateFiles.h"
+
+namespace ovupdate
+{
+namespace
+{
+/** Both files are a few kilobytes; anything larger is not ours and is not read into memory. */
+constexpr juce::int64 maxFileBytes = 2 * 1024 * 1024;
+} // namespace
+
+juce::File updatesFolder()
+{
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("ORVEL_UPDATE_DIR", {}).trim();
+
+    // A relative path would depend on the host's working folder, so only absolute or
+    // home-relative paths are taken.
+    auto folder = (fromEnvironment.startsWithChar ('~') || fromEnvironment.startsWithChar ('/'))
+                    ? juce::File (fromEnvironment)
+                    : juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                       #if JUCE_MAC
+                          .getChildFile ("Application Support")
+                       #endif
+                          .getChildFile ("Orvel")
+                          .getChildFile ("Updates");
+
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::InterProcessLock& fileLock()
+{
+    static juce::InterProcessLock lock ("OrvelUpdatesState");
+    return lock;
+}
+
+juce::var readJsonFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
+        return {};
+
+    // The size is checked again while reading, since another program may grow the file meanwhile.
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (in.readIntoMemoryBlock (bytes, maxFileBytes + 1) > (size_t) maxFileBytes)
+        return {};
+
+    juce::var parsed;
+
+    if (juce::JSON::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), parsed).failed())
+        return {};
+
+    return parsed;
+}
+
+bool writeJsonFile (const juce::File& file, const juce::var& value)
+{
+    return file.replaceWithText (juce::JSON::toString (value));
+}
+
+juce::var readState()
+{
+    juce::var state;
+
+    {
+        const ScopedFileLock lock;
+        state = readJsonFile (updatesFolder().getChildFile (stateFileName));
+    }
+
+    return isJsonObject (state) ? state : juce::var (new juce::DynamicObject());
+}
+} // namespace ovupdate

@@ -1,0 +1,70 @@
+#include "update/Versions.h"
+
+#include <limits>
+
+namespace ovupdate
+{
+namespace
+{
+/** A part with more digits than an int holds (a typo in a feed, or a date-like build number)
+    saturates instead of overflowing: it still compares as newer than any ordinary part. */
+int leadingNumber (const juce::String& piece)
+{
+    constexpr auto largest = std::numeric_limits<int>::max();
+    constexpr auto decimalBase = 10;
+    int value = 0;
+
+    for (auto p = piece.getCharPointer(); juce::CharacterFunctions::isDigit (*p); ++p)
+    {
+        const auto digit = (int) (*p - '0');
+
+        if (value > (largest - digit) / decimalBase)
+            return largest;
+
+        value = value * decimalBase + digit;
+    }
+
+    return value;
+}
+} // namespace
+
+std::vector<int> versionParts (const juce::String& text)
+{
+    auto trimmed = text.trim();
+
+    if (trimmed.startsWithIgnoreCase ("v"))
+        trimmed = trimmed.substring (1);
+
+    juce::StringArray pieces;
+    pieces.addTokens (trimmed, ".", "");
+
+    // addTokens yields nothing for an empty text; the empty text is one piece that reads as 0.
+    if (pieces.isEmpty())
+        pieces.add ({});
+
+    std::vector<int> parts;
+    parts.reserve ((size_t) pieces.size());
+
+    for (const auto& piece : pieces)
+        parts.push_back (leadingNumber (piece));
+
+    return parts;
+}
+
+int compareVersions (const juce::String& a, const juce::String& b)
+{
+    const auto pa = versionParts (a);
+    const auto pb = versionParts (b);
+
+    for (size_t i = 0; i < std::max (pa.size(), pb.size()); ++i)
+    {
+        const auto x = i < pa.size() ? pa[i] : 0;
+        const auto y = i < pb.size() ? pb[i] : 0;
+
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+
+    return 0;
+}
+} // namespace ovupdate
