@@ -432,3 +432,64 @@ TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
     const auto input = noise (2, 9600, 0.5f, 9);
     expectIdentical (run (p, input), run (fresh, input));
 }
+
+TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
+{
+    // With everything after the valve stage transparent, the output of a processor switching from
+    // AIR to TUBE + AIR is AIR's output plus k (TUBE's output - AIR's output), k the crossfade.
+    const auto makeProcessor = [] (float mode)
+    {
+        auto p = std::make_unique<BrevaneProcessor>();
+
+        for (const auto* id : { "brightness", "warmth", "depth", "phoneTranslate", "ceilingOn" })
+            setValue (*p, id, 0.0f);
+
+        setValue (*p, "tubeDrive", 1.0f);
+        setValue (*p, "mode", mode);
+        prepare (*p);
+        return p;
+    };
+
+    auto switching = makeProcessor (0.0f);
+    auto air = makeProcessor (0.0f);
+    auto tube = makeProcessor (1.0f);
+
+    const int switchAt = 9600;
+    const auto input = sine (2, 19200, 200.0f, 0.5f);
+    auto before = input, after = input;
+    before.setSize (2, switchAt, true);
+    after = juce::AudioBuffer<float> (2, input.getNumSamples() - switchAt);
+
+    for (int ch = 0; ch < 2; ++ch)
+        after.copyFrom (ch, 0, input, ch, switchAt, after.getNumSamples());
+
+    run (*switching, before);
+    run (*air, before);
+    run (*tube, before);
+    setValue (*switching, "mode", 1.0f);
+
+    const auto s = run (*switching, after);
+    const auto a = run (*air, after);
+    const auto t = run (*tube, after);
+
+    // Least-squares k over 1 ms windows.
+    const auto crossfadeAt = [&] (double milliseconds)
+    {
+        const int start = (int) (milliseconds * 0.001 * rate);
+        double num = 0.0, den = 0.0;
+
+        for (int i = start; i < start + 48; ++i)
+        {
+            const double d = t.getSample (0, i) - a.getSample (0, i);
+            num += (s.getSample (0, i) - a.getSample (0, i)) * d;
+            den += d * d;
+        }
+
+        return num / den;
+    };
+
+    EXPECT_NEAR (crossfadeAt (0.0), 0.0, 0.05);
+    EXPECT_NEAR (crossfadeAt (12.0), 0.5, 0.06);
+    EXPECT_NEAR (crossfadeAt (24.0), 1.0, 0.05);
+    EXPECT_NEAR (crossfadeAt (40.0), 1.0, 0.001);
+}
