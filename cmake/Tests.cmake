@@ -45,11 +45,24 @@ gtest_discover_tests (brevane_format_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIM
                       PROPERTIES RUN_SERIAL TRUE)
 
 # Real-time safety: a program of its own, because it replaces the heap functions to count them.
-add_executable (brevane_realtime_tests tests/realtime/AllocationTest.cpp tests/TestMain.cpp)
-brevane_enable_warnings (tests/realtime/AllocationTest.cpp)
-brevane_use_shared_code (brevane_realtime_tests)
-target_link_libraries (brevane_realtime_tests PRIVATE GTest::gtest)
-gtest_discover_tests (brevane_realtime_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+# Sanitizers own the heap functions too, so sanitizer builds leave it out.
+if (NOT BREVANE_SANITIZERS)
+    add_executable (brevane_realtime_tests tests/realtime/AllocationTest.cpp tests/TestMain.cpp)
+    brevane_enable_warnings (tests/realtime/AllocationTest.cpp)
+    brevane_use_shared_code (brevane_realtime_tests)
+    target_link_libraries (brevane_realtime_tests PRIVATE GTest::gtest)
+    gtest_discover_tests (brevane_realtime_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endif()
+
+# Threads at work together: the audio thread against hosts changing everything (run under
+# ThreadSanitizer in CI, and as a plain test everywhere).
+add_executable (brevane_concurrency_tests tests/concurrency/ConcurrencyTest.cpp tests/TestMain.cpp)
+brevane_enable_warnings (tests/concurrency/ConcurrencyTest.cpp)
+brevane_use_shared_code (brevane_concurrency_tests)
+target_include_directories (brevane_concurrency_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+target_link_libraries (brevane_concurrency_tests PRIVATE GTest::gtest)
+gtest_discover_tests (brevane_concurrency_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                      PROPERTIES LABELS concurrency)
 
 # A second process for the test of the update cache shared between processes.
 add_executable (brevane_update_helper tests/update/helper/UpdateCheckOnce.cpp)

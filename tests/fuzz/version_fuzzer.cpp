@@ -1,0 +1,26 @@
+// Versions and addresses from arbitrary text: the comparison stays a consistent order and the
+// address rules never crash.
+
+#include "update/Addresses.h"
+#include "update/Versions.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto a = text.upToFirstOccurrenceOf ("\n", false, false);
+    const auto b = text.fromFirstOccurrenceOf ("\n", false, false);
+
+    if (ovupdate::versionParts (a).empty())
+        std::abort();
+
+    const auto ab = ovupdate::compareVersions (a, b);
+    const auto ba = ovupdate::compareVersions (b, a);
+
+    if (ab != -ba || ovupdate::compareVersions (a, a) != 0)
+        std::abort();
+
+    juce::ignoreUnused (ovupdate::acceptableUrl (text), ovupdate::absolute (text), ovupdate::launchableUrl (text));
+    return 0;
+}
