@@ -2,6 +2,7 @@
 // preset with the phone check on, and every control automated every block.
 // "realtime" is seconds of stereo audio processed per CPU second.
 
+#include "NoiseSource.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -45,24 +46,16 @@ void processChain (benchmark::State& state, Scenario scenario)
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    juce::AudioBuffer<float> noise (2, blockSize * 64);
-    juce::Random random (5);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-
+    NoiseSource noise (blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
+    juce::Random random (6);
     const auto& parameters = processor.getParameters();
-    int position = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        block.copyFrom (0, 0, noise, 0, position, blockSize);
-        block.copyFrom (1, 0, noise, 1, position, blockSize);
-        position = (position + blockSize) % noise.getNumSamples();
+        noise.fillNextBlock (block);
 
         if (scenario == automated)
             for (auto* parameter : parameters)

@@ -26,6 +26,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libcurl4-openssl-dev libjpeg-dev libpng-dev zlib1g-dev dpkg-dev
     xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev ccache
+    clang libclang-rt-14-dev
     nodejs npm python3
 )
 

@@ -3,8 +3,15 @@
 # bootstrap step installs what is missing first. Windows open on a virtual display when there is
 # no real one (always under CI).
 #
-#   tools/test.sh [ctest arguments...]
+#   tools/test.sh            everything: the release suite, then the sanitizer and fuzzing runs
+#   tools/test.sh --quick    the release suite only
 set -euo pipefail
+
+quick=false
+if [[ "${1:-}" == "--quick" ]]; then
+    quick=true
+    shift
+fi
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$repo"
@@ -27,3 +34,7 @@ else
 fi
 
 echo "[test] tests took $(($(date +%s) - built)) s"
+
+if ! $quick; then
+    "$repo/tools/hardening.sh"
+fi

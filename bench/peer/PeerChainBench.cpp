@@ -4,6 +4,8 @@
 //
 // The peer plug-ins come from Debian's calf-plugins and x42-plugins (tools/bench.sh installs them).
 
+#include "../NoiseSource.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <benchmark/benchmark.h>
@@ -44,31 +46,16 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::LV2PluginFormat& format, 
     return instance;
 }
 
-juce::AudioBuffer<float> makeNoise()
-{
-    juce::AudioBuffer<float> noise (2, blockSize * 64);
-    juce::Random random (5);
-
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < noise.getNumSamples(); ++i)
-            noise.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-
-    return noise;
-}
-
 void runChain (benchmark::State& state, std::vector<std::unique_ptr<juce::AudioPluginInstance>>& chain)
 {
-    const auto noise = makeNoise();
+    NoiseSource noise (blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    int position = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        block.copyFrom (0, 0, noise, 0, position, blockSize);
-        block.copyFrom (1, 0, noise, 1, position, blockSize);
-        position = (position + blockSize) % noise.getNumSamples();
+        noise.fillNextBlock (block);
         state.ResumeTiming();
 
         for (auto& plugin : chain)

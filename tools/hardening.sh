@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The sanitizer and fuzzing runs: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer,
+# each fuzz target for a while from its seed corpus, and the concurrency tests under ThreadSanitizer.
+# Run by tools/test.sh (unless --quick); can be run on its own.
+#
+#   tools/hardening.sh [fuzz seconds per target, default 60]
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$repo"
+fuzz_seconds=${1:-60}
+
+with_display()
+{
+    if [[ -z "${DISPLAY:-}" || "${CI:-}" == "true" ]]; then
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+    else
+        "$@"
+    fi
+}
+
+started=$(date +%s)
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$(nproc)"
+with_display ctest --preset asan -j "$(nproc)"
+echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date +%s) - started)) s"
+
+# A crash leaves its input in build/asan/fuzz/artifacts: add it to the corpus with a regression test.
+mkdir -p build/asan/fuzz/artifacts
+for target in state_fuzzer feed_fuzzer version_fuzzer; do
+    work=$(mktemp -d)
+    cp tests/fuzz/corpus/"$target"/* "$work"/
+    echo "[hardening] fuzzing $target for $fuzz_seconds s"
+    with_display build/asan/fuzz/"$target" -max_total_time="$fuzz_seconds" -max_len=4096 \
+        -artifact_prefix=build/asan/fuzz/artifacts/"$target"- -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    rm -rf "$work"
+done
+
+started=$(date +%s)
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$(nproc)" --target brevane_concurrency_tests
+with_display ctest --preset tsan
+echo "[hardening] ThreadSanitizer concurrency tests: $(($(date +%s) - started)) s"
