@@ -30,6 +30,8 @@ juce_add_plugin (Brevane
 # Each subsystem folder joins the library as a whole.
 file (GLOB brevane_sources CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/update/*.cpp")
 
 target_sources (Brevane PRIVATE ${brevane_sources})

@@ -5,9 +5,11 @@ find_package (GTest REQUIRED)
 include (GoogleTest)
 
 file (GLOB unit_test_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/editor/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/*.cpp"
-      "${CMAKE_CURRENT_SOURCE_DIR}/tests/update/*.cpp")
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/update/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/widgets/*.cpp")
 
 add_executable (brevane_tests tests/TestMain.cpp ${unit_test_sources})
 brevane_enable_warnings (tests/TestMain.cpp ${unit_test_sources})

@@ -1,0 +1,91 @@
+// brevane-snapshot: draws Brevane's interface without a display and writes PNGs for review.
+
+#include "Sheets.h"
+#include "SnapshotOptions.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+enum ExitCode
+{
+    success = 0,
+    writeFailed = 1,
+    badArguments = 2
+};
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+    {
+        std::cerr << "brevane-snapshot: cannot write " << file.getFullPathName().toStdString() << "\n";
+        return false;
+    }
+
+    std::cout << "Wrote " << file.getFullPathName().toStdString() << " (" << image.getWidth() << " x "
+              << image.getHeight() << ")\n";
+    return true;
+}
+
+bool writePanelSheets (const juce::File& folder)
+{
+    return writePng (renderRackPanel (1.0f), folder.getChildFile ("rack-panel@1x.png"))
+        && writePng (renderRackPanel (2.0f), folder.getChildFile ("rack-panel@2x.png"))
+        && writePng (renderRackVariants(), folder.getChildFile ("rack-variants.png"));
+}
+
+bool writeWidgetSheets (const juce::File& folder)
+{
+    return writePng (renderWidgetSheet (1.0f), folder.getChildFile ("widgets@1x.png"))
+        && writePng (renderWidgetSheet (2.0f), folder.getChildFile ("widgets@2x.png"));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = parseSnapshotOptions (arguments, juce::File::getCurrentWorkingDirectory());
+
+    if (! parsed.options.has_value())
+    {
+        std::cerr << "brevane-snapshot: " << parsed.error.toStdString() << "\n\n" << snapshotUsage().toStdString();
+        return badArguments;
+    }
+
+    const auto& options = *parsed.options;
+
+    if (options.mode == SnapshotOptions::Mode::help)
+    {
+        std::cout << snapshotUsage().toStdString();
+        return success;
+    }
+
+    if (! options.outputDir.createDirectory())
+    {
+        std::cerr << "brevane-snapshot: cannot create " << options.outputDir.getFullPathName().toStdString() << "\n";
+        return writeFailed;
+    }
+
+    // Components and fonts need JUCE's GUI support, but nothing here opens a window.
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    const auto wantPanel = options.mode == SnapshotOptions::Mode::panel || options.mode == SnapshotOptions::Mode::all;
+    const auto wantWidgets = options.mode == SnapshotOptions::Mode::widgets || options.mode == SnapshotOptions::Mode::all;
+
+    if (wantPanel && ! writePanelSheets (options.outputDir))
+        return writeFailed;
+
+    if (wantWidgets && ! writeWidgetSheets (options.outputDir))
+        return writeFailed;
+
+    return success;
+}
