@@ -1,0 +1,7 @@
+#pragma once
+
+// The photo-real widget kit: the look and its skins, the widget base and the faceplate widgets.
+
+#include "widgets/Face.h"
+#include "widgets/Look.h"
+#include "widgets/Widget.h"
