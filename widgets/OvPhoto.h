@@ -4,4 +4,5 @@
 
 #include "widgets/Face.h"
 #include "widgets/Look.h"
+#include "widgets/Knob.h"
 #include "widgets/Widget.h"
