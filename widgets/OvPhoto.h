@@ -2,7 +2,9 @@
 
 // The photo-real widget kit: the look and its skins, the widget base and the faceplate widgets.
 
+#include "widgets/ComboLook.h"
 #include "widgets/Face.h"
 #include "widgets/Look.h"
+#include "widgets/Switches.h"
 #include "widgets/Knob.h"
 #include "widgets/Widget.h"
