@@ -4,7 +4,9 @@
 
 #include "widgets/ComboLook.h"
 #include "widgets/Face.h"
-#include "widgets/Look.h"
-#include "widgets/Switches.h"
 #include "widgets/Knob.h"
+#include "widgets/Look.h"
+#include "widgets/Meters.h"
+#include "widgets/Ornaments.h"
+#include "widgets/Switches.h"
 #include "widgets/Widget.h"
