@@ -16,7 +16,8 @@ set_target_properties (brevane-render PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMA
 set (snapshot_sources
     tools/snapshot/main.cpp
     tools/snapshot/SnapshotOptions.cpp
-    tools/snapshot/Sheets.cpp)
+    tools/snapshot/Sheets.cpp
+    tools/snapshot/KitSheet.cpp)
 
 add_executable (brevane-snapshot ${snapshot_sources})
 brevane_enable_warnings (${snapshot_sources})

@@ -28,14 +28,15 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
         if (arg == "--mode")
         {
             if (! hasValue)
-                return { std::nullopt, "--mode needs one of: panel, widgets, all" };
+                return { std::nullopt, "--mode needs one of: panel, widgets, kit, all" };
 
             const auto& mode = arguments[++i];
 
             if (mode == "panel")        options.mode = SnapshotOptions::Mode::panel;
             else if (mode == "widgets") options.mode = SnapshotOptions::Mode::widgets;
+            else if (mode == "kit")     options.mode = SnapshotOptions::Mode::kit;
             else if (mode == "all")     options.mode = SnapshotOptions::Mode::all;
-            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, all)" };
+            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, kit, all)" };
 
             continue;
         }
@@ -48,7 +49,7 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
 
 juce::String snapshotUsage()
 {
-    return "Usage: brevane-snapshot [--mode panel|widgets|all] [--out FOLDER]\n"
+    return "Usage: brevane-snapshot [--mode panel|widgets|kit|all] [--out FOLDER]\n"
            "\n"
            "Draws Brevane's interface without a display and writes PNG files for review.\n"
            "\n"
@@ -57,6 +58,8 @@ juce::String snapshotUsage()
            "                   finishes: sections, screws, wood cheeks (rack-variants.png)\n"
            "  --mode widgets   standard controls in the house look: buttons, combo box, popup\n"
            "                   menu, tooltip, labels, corner resizer (widgets@1x.png, widgets@2x.png)\n"
+           "  --mode kit       every faceplate widget in the studio and night skins, lit and\n"
+           "                   unlit, enabled and disabled (kit@1x.png, kit@2x.png)\n"
            "  --mode all       everything above (default)\n"
            "  --out FOLDER     where to write the files (default: the current folder)\n"
            "  --help           this text\n";

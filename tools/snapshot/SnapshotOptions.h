@@ -11,7 +11,7 @@
 */
 struct SnapshotOptions
 {
-    enum class Mode { panel, widgets, all, help };
+    enum class Mode { panel, widgets, kit, all, help };
 
     Mode mode = Mode::all;
     juce::File outputDir;

@@ -1,5 +1,6 @@
 // brevane-snapshot: draws Brevane's interface without a display and writes PNGs for review.
 
+#include "KitSheet.h"
 #include "Sheets.h"
 #include "SnapshotOptions.h"
 
@@ -44,6 +45,12 @@ bool writeWidgetSheets (const juce::File& folder)
     return writePng (renderWidgetSheet (1.0f), folder.getChildFile ("widgets@1x.png"))
         && writePng (renderWidgetSheet (2.0f), folder.getChildFile ("widgets@2x.png"));
 }
+
+bool writeKitSheets (const juce::File& folder)
+{
+    return writePng (renderKitSheet (1.0f), folder.getChildFile ("kit@1x.png"))
+        && writePng (renderKitSheet (2.0f), folder.getChildFile ("kit@2x.png"));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -81,10 +88,15 @@ int main (int argc, char** argv)
     const auto wantPanel = options.mode == SnapshotOptions::Mode::panel || options.mode == SnapshotOptions::Mode::all;
     const auto wantWidgets = options.mode == SnapshotOptions::Mode::widgets || options.mode == SnapshotOptions::Mode::all;
 
+    const auto wantKit = options.mode == SnapshotOptions::Mode::kit || options.mode == SnapshotOptions::Mode::all;
+
     if (wantPanel && ! writePanelSheets (options.outputDir))
         return writeFailed;
 
     if (wantWidgets && ! writeWidgetSheets (options.outputDir))
+        return writeFailed;
+
+    if (wantKit && ! writeKitSheets (options.outputDir))
         return writeFailed;
 
     return success;
