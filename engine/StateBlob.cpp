@@ -59,6 +59,28 @@ void prepareParameterChildren (juce::XmlElement& root, juce::AudioProcessorValue
         child->setAttribute ("value", (double) tree.getRawParameterValue (parameter->getParameterID())->load());
     }
 }
+/** The XML text of a blob in the host's wrapper format is parsed only when it is UTF-8: JUCE's
+    XML reader would run past the end of a truncated multi-byte character in a damaged blob. */
+bool textIsUtf8 (const void* data, int sizeInBytes)
+{
+    constexpr int headerBytes = 8;
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= headerBytes)
+        return true; // refused by the wrapper's own checks
+
+    auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return true;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return true;
+
+    return juce::CharPointer_UTF8::isValidString (bytes + headerBytes, juce::jmin (storedLength, sizeInBytes - headerBytes));
+}
 } // namespace
 
 void BrevaneProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -72,6 +94,9 @@ void BrevaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BrevaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! textIsUtf8 (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))

@@ -20,10 +20,16 @@ with_display()
 }
 
 started=$(date +%s)
+# The plug-in bundles are left out here: the release run already loads them in a host, and their
+# wrappers are the slowest units to build with the sanitizers.
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)"
+cmake --build --preset asan -j "$(nproc)" --target brevane_tests brevane_concurrency_tests \
+    state_fuzzer feed_fuzzer version_fuzzer
 with_display ctest --preset asan -j "$(nproc)"
 echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date +%s) - started)) s"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$repo/tests/sanitizers/ubsan.supp"
 
 # A crash leaves its input in build/asan/fuzz/artifacts: add it to the corpus with a regression test.
 mkdir -p build/asan/fuzz/artifacts

@@ -1,5 +1,8 @@
 #include "update/UpdateFiles.h"
 
+#include <cstring>
+#include <limits>
+
 namespace ovupdate
 {
 namespace
@@ -51,9 +54,27 @@ juce::var readJsonFile (const juce::File& file)
     if (in.readIntoMemoryBlock (bytes, maxFileBytes + 1) > (size_t) maxFileBytes)
         return {};
 
+    return parseJsonBytes (bytes.getData(), bytes.getSize());
+}
+
+juce::var parseJsonBytes (const void* data, size_t size)
+{
+    auto* text = static_cast<const char*> (data);
+    constexpr unsigned char byteOrderMark[] = { 0xef, 0xbb, 0xbf };
+
+    if (size >= 3 && std::memcmp (text, byteOrderMark, 3) == 0)
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    if (size > (size_t) std::numeric_limits<int>::max()
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        return {};
+
     juce::var parsed;
 
-    if (juce::JSON::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()), parsed).failed())
+    if (juce::JSON::parse (juce::String::fromUTF8 (text, (int) size), parsed).failed())
         return {};
 
     return parsed;

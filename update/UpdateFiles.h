@@ -31,6 +31,11 @@ struct ScopedFileLock
     JUCE_DECLARE_NON_COPYABLE (ScopedFileLock)
 };
 
+/** JSON text as downloaded or read from disk, parsed; void unless the bytes are UTF-8 (with or
+    without a byte-order mark) and JSON. Bytes that are not UTF-8 are refused before parsing: the
+    parser would read past the end of a truncated multi-byte character. */
+juce::var parseJsonBytes (const void* data, size_t size);
+
 /** The parsed content of a small JSON file, or void when it is missing, a folder, larger than the
     cap or not JSON. Call with the file lock held. */
 juce::var readJsonFile (const juce::File& file);

@@ -148,7 +148,7 @@ public:
 
         if (error.isEmpty())
         {
-            parsed = juce::JSON::parse (body.toString());
+            parsed = parseJsonBytes (body.getData(), body.getSize());
 
             if (! isValidFeed (parsed))
                 error = unreadableFeed;

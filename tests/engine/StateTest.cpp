@@ -30,6 +30,15 @@ struct EditedProcessor
     BrevaneProcessor p;
 };
 
+/** An input the state fuzzer once crashed JUCE's XML reader with. */
+juce::MemoryBlock fuzzFinding (const char* name)
+{
+    juce::MemoryBlock block;
+    juce::File (BREVANE_TEST_DATA_DIR).getSiblingFile ("fuzz").getChildFile ("corpus").getChildFile ("state_fuzzer")
+        .getChildFile (name).loadFileAsData (block);
+    return block;
+}
+
 juce::File fixtureFile()
 {
     return juce::File (BREVANE_TEST_DATA_DIR).getChildFile ("state-1.4.1.bin");
@@ -103,7 +112,8 @@ TEST (State, UnusableBlobsChangeNothing)
         { "zero length", zeroLength },
         { "not XML", rawBlob ({ 'V', 'C', '2', '!', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0 }) },
         { "other root", wrongTag },
-        { "garbage", juce::MemoryBlock ("\xff\xfe\x00\x13 random bytes here", 24) },
+        { "not UTF-8", fuzzFinding ("truncated-utf8.bin") },
+        { "garbage", rawBlob ({ 0xff, 0xfe, 0x00, 0x13, 'r', 'a', 'n', 'd', 'o', 'm', 0x80, 0x00, 0x7f }) },
     };
 
     for (const auto& c : cases)

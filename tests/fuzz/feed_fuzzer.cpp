@@ -4,13 +4,13 @@
 #include "update/Addresses.h"
 #include "update/Feed.h"
 #include "update/Release.h"
+#include "update/UpdateFiles.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
-    const auto feed = juce::JSON::parse (text);
+    const auto feed = ovupdate::parseJsonBytes (data, size);
 
     if (! ovupdate::isValidFeed (feed))
         return 0;

@@ -8,6 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
+    // Versions and addresses reach these functions as JSON strings, which are always UTF-8.
+    if (size > 65536 || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+        return 0;
+
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
     const auto a = text.upToFirstOccurrenceOf ("\n", false, false);
     const auto b = text.fromFirstOccurrenceOf ("\n", false, false);

@@ -1,0 +1,31 @@
+#include "update/UpdateFiles.h"
+
+#include <gtest/gtest.h>
+
+TEST (JsonBytes, OnlyUtf8JsonIsParsed)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool parsed;
+    };
+
+    const Case cases[] = {
+        { "object", R"({"schema": 1})", true },
+        { "with a byte-order mark", "\xef\xbb\xbf{\"schema\": 1}", true },
+        { "non-ASCII text", "{\"name\": \"Br\xc3\xa9vane\"}", true },
+        { "not JSON", "schema = 1", false },
+        { "empty", "", false },
+        { "stray continuation bytes", "[1,2,\xb0\xb0\xb0\xb0]", false },
+        { "truncated character at the end", "{\"name\": \"x\"}\xf0\x9f", false },
+        { "invalid lead byte", "{\"name\": \"\xfe\"}", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto value = ovupdate::parseJsonBytes (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (! value.isVoid(), c.parsed);
+    }
+}
