@@ -31,6 +31,7 @@ target_link_libraries (brevane_format_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags
     GTest::gtest
+    X11
     z png jpeg)
 target_compile_definitions (brevane_format_tests PRIVATE
     JUCE_PLUGINHOST_VST3=1

@@ -17,7 +17,8 @@ set (snapshot_sources
     tools/snapshot/main.cpp
     tools/snapshot/SnapshotOptions.cpp
     tools/snapshot/Sheets.cpp
-    tools/snapshot/KitSheet.cpp)
+    tools/snapshot/KitSheet.cpp
+    tools/snapshot/EditorShot.cpp)
 
 add_executable (brevane-snapshot ${snapshot_sources})
 brevane_enable_warnings (${snapshot_sources})

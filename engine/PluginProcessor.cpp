@@ -1,4 +1,5 @@
 #include "engine/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
@@ -68,7 +69,7 @@ juce::AudioProcessorParameter* BrevaneProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* BrevaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrevaneEditor (*this);
 }
 
 //==============================================================================

@@ -4,10 +4,55 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
+
+// Last, since Xlib defines macros with common names.
+#include <X11/Xlib.h>
+
+namespace juce::detail
+{
+// The message loop's single step, from JUCE's Linux messaging; modal loops are off in this build,
+// so the test pumps the queue itself.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
 
 namespace
 {
+/** Without a window manager, showing a window raises a harmless X error for a window-manager atom
+    that does not exist yet; Xlib's default handler would end this console program. */
+int ignoreXError (::Display*, ::XErrorEvent*)
+{
+    return 0;
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
+/** Resident memory of this process in kilobytes. */
+long residentKb()
+{
+    long pages = 0, resident = 0;
+
+    if (auto* f = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+
+        std::fclose (f);
+    }
+
+    return resident * (long) (sysconf (_SC_PAGESIZE) / 1024);
+}
+
 // The LV2 host scans ~/.lv2; a temporary home keeps an installed copy from shadowing the build.
 class TemporaryHome : public testing::Environment
 {
@@ -17,6 +62,10 @@ public:
         home = std::make_unique<juce::TemporaryFile> (juce::String(), juce::TemporaryFile::useHiddenFile);
         home->getFile().createDirectory();
         ::setenv ("HOME", home->getFile().getFullPathName().toRawUTF8(), 1);
+
+        // The editors' update pills keep to a scratch folder and a feed that is never reachable.
+        ::setenv ("ORVEL_UPDATE_DIR", home->getFile().getChildFile ("updates").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("ORVEL_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 1);
     }
 
     void TearDown() override
@@ -239,6 +288,62 @@ TEST_P (PluginFormat, StateSurvivesTheWrapper)
     juce::MemoryBlock again;
     target->getStateInformation (again);
     EXPECT_EQ (again, state);
+}
+
+TEST_P (PluginFormat, OpensResizesAndClosesTheEditorRepeatedly)
+{
+    // JUCE's LV2 host embeds the editor through its XEmbed window, which answers the embedded
+    // window's configure events with an asynchronous call on itself that can outlive it: the
+    // host program, not the plug-in, crashes when such a window closes. VST3 hosting embeds
+    // without it.
+    if (! isVst3())
+        GTEST_SKIP() << "JUCE's XEmbed host window outlives its own asynchronous calls";
+
+    auto plugin = create();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (48000.0, 512);
+    ::XSetErrorHandler (ignoreXError);
+
+    const auto openOnce = [&plugin] (bool resize)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (20);
+        EXPECT_GT (editor->getWidth(), 0);
+
+        if (resize)
+        {
+            editor->setSize (1300, 550);
+            pumpMessages (20);
+            EXPECT_GT (editor->getWidth(), 0);
+        }
+
+        // JUCE's host-side XEmbed window answers the embedded window's resizes with an
+        // asynchronous call on itself; those calls must run before the window goes.
+        editor->setVisible (false);
+        pumpMessages (30);
+        plugin->editorBeingDeleted (editor.get());
+        editor.reset();
+        pumpMessages (5);
+    };
+
+    // The first opening loads fonts, decodes the photo and starts the update service.
+    openOnce (true);
+    const auto before = residentKb();
+
+    // Fifty more: every one is torn down completely, so memory levels off.
+    constexpr int openings = 50;
+    constexpr long allowedGrowthKb = 16 * 1024;
+
+    for (int i = 0; i < openings; ++i)
+        openOnce ((i % 2) == 0);
+
+    EXPECT_LT (residentKb() - before, allowedGrowthKb);
+    plugin->releaseResources();
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, PluginFormat,

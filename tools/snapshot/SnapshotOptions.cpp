@@ -1,5 +1,7 @@
 #include "SnapshotOptions.h"
 
+#include "engine/FactoryPresets.h"
+
 ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, const juce::File& workingDirectory)
 {
     SnapshotOptions options;
@@ -28,16 +30,63 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
         if (arg == "--mode")
         {
             if (! hasValue)
-                return { std::nullopt, "--mode needs one of: panel, widgets, kit, all" };
+                return { std::nullopt, "--mode needs one of: panel, widgets, kit, editor, all" };
 
             const auto& mode = arguments[++i];
 
             if (mode == "panel")        options.mode = SnapshotOptions::Mode::panel;
             else if (mode == "widgets") options.mode = SnapshotOptions::Mode::widgets;
             else if (mode == "kit")     options.mode = SnapshotOptions::Mode::kit;
+            else if (mode == "editor")  options.mode = SnapshotOptions::Mode::editor;
             else if (mode == "all")     options.mode = SnapshotOptions::Mode::all;
-            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, kit, all)" };
+            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, kit, editor, all)" };
 
+            continue;
+        }
+
+        if (arg == "--skin")
+        {
+            const auto skin = hasValue ? arguments[++i] : juce::String();
+
+            if (skin != "studio" && skin != "night")
+                return { std::nullopt, "--skin needs studio or night" };
+
+            options.night = skin == "night";
+            continue;
+        }
+
+        if (arg == "--scale")
+        {
+            const auto scale = hasValue ? arguments[++i].getFloatValue() : 0.0f;
+
+            if (scale < 1.0f || scale > 1.5f)
+                return { std::nullopt, "--scale needs a number from 1 to 1.5" };
+
+            options.scale = scale;
+            continue;
+        }
+
+        if (arg == "--preset")
+        {
+            const auto text = hasValue ? arguments[++i] : juce::String();
+            const auto factoryProgramCount = (int) factoryPresets().size();
+
+            if (! text.containsOnly ("0123456789") || text.isEmpty() || text.getIntValue() >= factoryProgramCount)
+                return { std::nullopt, "--preset needs a program number from 0 to " + juce::String (factoryProgramCount - 1) };
+
+            options.preset = text.getIntValue();
+            continue;
+        }
+
+        if (arg == "--meters")
+        {
+            const auto text = hasValue ? arguments[++i] : juce::String();
+            const auto level = text.getFloatValue();
+
+            if (text.isEmpty() || ! text.containsOnly ("0123456789.") || level > 1.0f)
+                return { std::nullopt, "--meters needs a level from 0 to 1" };
+
+            options.meters = level;
             continue;
         }
 
@@ -49,7 +98,8 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
 
 juce::String snapshotUsage()
 {
-    return "Usage: brevane-snapshot [--mode panel|widgets|kit|all] [--out FOLDER]\n"
+    return "Usage: brevane-snapshot [--mode panel|widgets|kit|editor|all] [--out FOLDER]\n"
+           "                        [--skin studio|night] [--scale 1..1.5] [--preset N] [--meters 0..1]\n"
            "\n"
            "Draws Brevane's interface without a display and writes PNG files for review.\n"
            "\n"
@@ -60,7 +110,15 @@ juce::String snapshotUsage()
            "                   menu, tooltip, labels, corner resizer (widgets@1x.png, widgets@2x.png)\n"
            "  --mode kit       every faceplate widget in the studio and night skins, lit and\n"
            "                   unlit, enabled and disabled (kit@1x.png, kit@2x.png)\n"
-           "  --mode all       everything above (default)\n"
+           "  --mode editor    the complete editor as a host shows it, in one skin, at one\n"
+           "                   window scale, with one factory preset recalled and every meter\n"
+           "                   reading at one level (editor-SKIN@SCALEx.png)\n"
+           "  --mode all       everything above (default; the editor with the options below)\n"
+           "  --skin S         editor: studio (default) or night\n"
+           "  --scale F        editor: window size from 1 (1040 x 440, default) to 1.5 (1560 x 660)\n"
+           "  --preset N       editor: factory program 0 to 18 (default 0, Init)\n"
+           "  --meters L       editor: level 0 to 1 of the simulated input, output, air and valve\n"
+           "                   readings (default 0, silence)\n"
            "  --out FOLDER     where to write the files (default: the current folder)\n"
            "  --help           this text\n";
 }

@@ -6,15 +6,20 @@
 
 /** What the command line asked brevane-snapshot to draw.
 
-    Each mode is one kind of sheet; a mode that draws the whole product editor will join them and
-    add its own switches (display scale, skin) to this record.
+    Each mode is one kind of sheet; the editor mode draws the whole product editor with the skin,
+    window scale, preset and meter levels given here.
 */
 struct SnapshotOptions
 {
-    enum class Mode { panel, widgets, kit, all, help };
+    enum class Mode { panel, widgets, kit, editor, all, help };
 
     Mode mode = Mode::all;
     juce::File outputDir;
+
+    bool night = false;      // editor: the graphite faceplate
+    float scale = 1.0f;      // editor: window size relative to 1040 x 440 (1 to 1.5)
+    int preset = 0;          // editor: factory program index
+    float meters = 0.0f;     // editor: simulated level 0..1 of every meter reading
 };
 
 struct ParsedSnapshotOptions

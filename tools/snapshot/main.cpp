@@ -1,11 +1,13 @@
 // brevane-snapshot: draws Brevane's interface without a display and writes PNGs for review.
 
+#include "EditorShot.h"
 #include "KitSheet.h"
 #include "Sheets.h"
 #include "SnapshotOptions.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace
@@ -44,6 +46,22 @@ bool writeWidgetSheets (const juce::File& folder)
 {
     return writePng (renderWidgetSheet (1.0f), folder.getChildFile ("widgets@1x.png"))
         && writePng (renderWidgetSheet (2.0f), folder.getChildFile ("widgets@2x.png"));
+}
+
+bool writeEditorShot (const SnapshotOptions& options)
+{
+    const auto name = "editor-" + juce::String (options.night ? "night" : "studio") + "@"
+                    + juce::String (options.scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x.png";
+    return writePng (renderEditor (options.night, options.scale, options.preset, options.meters),
+                     options.outputDir.getChildFile (name));
+}
+
+/** The update pill would otherwise read the user's update folder and ask the maker's server; a
+    snapshot stays on this machine and shows the faceplate without an offer. */
+void isolateUpdateCheck (const juce::File& scratch)
+{
+    setenv ("ORVEL_UPDATE_DIR", scratch.getFullPathName().toRawUTF8(), 1);
+    setenv ("ORVEL_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 1);
 }
 
 bool writeKitSheets (const juce::File& folder)
@@ -98,6 +116,18 @@ int main (int argc, char** argv)
 
     if (wantKit && ! writeKitSheets (options.outputDir))
         return writeFailed;
+
+    if (options.mode == SnapshotOptions::Mode::editor || options.mode == SnapshotOptions::Mode::all)
+    {
+        const juce::TemporaryFile scratch (juce::String(), juce::TemporaryFile::useHiddenFile);
+        scratch.getFile().createDirectory();
+        isolateUpdateCheck (scratch.getFile());
+        const auto written = writeEditorShot (options);
+        scratch.getFile().deleteRecursively();
+
+        if (! written)
+            return writeFailed;
+    }
 
     return success;
 }
