@@ -54,4 +54,78 @@ void AirBand::updateCoeffs (float brightness, float warmth) noexcept
     warmthShelf.designLowShelf (warmthShelfHz, sampleRate, warmthShelfSlope, warmthShelfMaxDb * warmth);
     warmthDip.designPeaking (warmthDipHz, sampleRate, warmthDipQ, warmthDipMaxDb * warmth);
 }
+
+void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, float* rightSamples,
+                             int numSamples) noexcept
+{
+    StereoBiquad airShelf (left.airShelf, right.airShelf);
+    StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
+    StereoBiquad warmthShelf (left.warmthShelf, right.warmthShelf);
+    StereoBiquad warmthDip (left.warmthDip, right.warmthDip);
+    StereoBiquad exciterHp1 (left.exciterHp1, right.exciterHp1);
+    StereoBiquad exciterHp2 (left.exciterHp2, right.exciterHp2);
+    StereoBiquad weightBand (left.weightBand, right.weightBand);
+    StereoBiquad weightLowPass (left.weightLowPass, right.weightLowPass);
+    StereoDcBlocker weightDcBlock (left.weightDcBlock, right.weightDcBlock);
+    Stereo activity = Stereo::of (left.activity, right.activity);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float b = left.brightnessSmoother.step();
+        const float w = left.warmthSmoother.step();
+
+        if (std::abs (b - left.lastBrightness) > redesignThreshold || std::abs (w - left.lastWarmth) > redesignThreshold)
+        {
+            left.updateCoeffs (b, w);
+            airShelf.loadCoefficients (left.airShelf, left.airShelf);
+            presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
+            warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
+            warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
+        }
+
+        const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
+
+        const Stereo hp = exciterHp2.process (exciterHp1.process (x));
+        const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
+        const Stereo e = padeTanh (clampTo (m * hp, -clipLimit, clipLimit)) / m - hp;
+        const Stereo s = x + exciterAmount * b * e;
+
+        const Stereo t = presencePeak.process (airShelf.process (s));
+
+        const Stereo l = weightLowPass.process (weightBand.process (x));
+        const Stereo g = 0.5f * padeTanh (clampTo (2.0f * l, -clipLimit, clipLimit));
+        const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
+        const Stereo d = weightDcBlock.process (h);
+
+        const Stereo u = t + weightAmount * w * d;
+        const Stereo out = warmthDip.process (warmthShelf.process (u));
+
+        activity = activityDecay * activity + activityGain * b * absOf (e);
+        leftSamples[i] = out.left();
+        rightSamples[i] = out.right();
+    }
+
+    airShelf.storeState (left.airShelf, right.airShelf);
+    presencePeak.storeState (left.presencePeak, right.presencePeak);
+    warmthShelf.storeState (left.warmthShelf, right.warmthShelf);
+    warmthDip.storeState (left.warmthDip, right.warmthDip);
+    exciterHp1.storeState (left.exciterHp1, right.exciterHp1);
+    exciterHp2.storeState (left.exciterHp2, right.exciterHp2);
+    weightBand.storeState (left.weightBand, right.weightBand);
+    weightLowPass.storeState (left.weightLowPass, right.weightLowPass);
+    weightDcBlock.storeState (left.weightDcBlock, right.weightDcBlock);
+    left.activity = activity.left();
+    right.activity = activity.right();
+
+    // The right band's controls followed the left one's sample for sample.
+    right.brightnessSmoother = left.brightnessSmoother;
+    right.warmthSmoother = left.warmthSmoother;
+    right.lastBrightness = left.lastBrightness;
+    right.lastWarmth = left.lastWarmth;
+
+    right.airShelf.copyCoefficientsFrom (left.airShelf);
+    right.presencePeak.copyCoefficientsFrom (left.presencePeak);
+    right.warmthShelf.copyCoefficientsFrom (left.warmthShelf);
+    right.warmthDip.copyCoefficientsFrom (left.warmthDip);
+}
 } // namespace bv

@@ -120,6 +120,7 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     workBuffer.setSize (numWorkChannels, maxBlock);
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
     bypassDryBuffer.setSize (numWorkChannels, maxBlock);
+    modeCrossfade.assign (2 * (size_t) maxBlock, 0.0f);
 
     sampleRate = fs;
     preparedBlockSize = maxBlock;
@@ -224,29 +225,23 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     // Valve stage at twice the rate; in AIR it keeps running unheard, ready for the crossfade.
     {
         auto up = oversampler->processSamplesUp (workBlock);
-        float* upLeft = up.getChannelPointer (0);
-        float* upRight = up.getChannelPointer (1);
+        const int upSamples = (int) up.getNumSamples();
 
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
-        {
-            const float k = modeRamp.getNextValue();
-            const float xL = upLeft[i];
-            const float xR = upRight[i];
-            const float yL = tubeL.process (xL);
-            const float yR = tubeR.process (xR);
-            upLeft[i] = xL + (yL - xL) * k;
-            upRight[i] = xR + (yR - xR) * k;
-        }
+        for (int i = 0; i < upSamples; ++i)
+            modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+
+        bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
+                                      modeCrossfade.data(), upSamples);
 
         oversampler->processSamplesDown (workBlock);
     }
 
+    bv::AirBand::processStereo (airL, airR, left, right, n);
+
     for (int i = 0; i < n; ++i)
     {
-        const float aL = airL.process (left[i]);
-        const float aR = airR.process (right[i]);
         float sumL, sumR;
-        depthStage.process (aL, aR, sumL, sumR);
+        depthStage.process (left[i], right[i], sumL, sumR);
         left[i] = phoneL.process (sumL);
         right[i] = phoneR.process (sumR);
     }

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cmath>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #define BV_STEREO_SSE2 1
+ #include <emmintrin.h>
+#else
+ #define BV_STEREO_SSE2 0
+#endif
+
+namespace bv
+{
+/** A left and a right sample side by side, so one instruction steps both channels of a stage.
+
+    Every operation is the plain single-precision operation applied to each lane, so a
+    computation written with Stereo values gives, per channel, exactly the bits of the same
+    expression written with floats. Write stereo code with the same expression shape as the
+    mono code it mirrors: the grouping of the operators is the order of the rounding.
+*/
+struct Stereo
+{
+#if BV_STEREO_SSE2
+    __m128 v;
+
+    static Stereo of (float left, float right) noexcept { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
+    static Stereo both (float x) noexcept { return { _mm_set1_ps (x) }; }
+
+    float left() const noexcept { return _mm_cvtss_f32 (v); }
+    float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
+#else
+    float l, r;
+
+    static Stereo of (float left, float right) noexcept { return { left, right }; }
+    static Stereo both (float x) noexcept { return { x, x }; }
+
+    float left() const noexcept { return l; }
+    float right() const noexcept { return r; }
+#endif
+};
+
+#if BV_STEREO_SSE2
+inline Stereo operator+ (Stereo a, Stereo b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline Stereo operator- (Stereo a, Stereo b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline Stereo operator* (Stereo a, Stereo b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline Stereo operator/ (Stereo a, Stereo b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+
+/** std::abs per lane: the sign bit cleared. */
+inline Stereo absOf (Stereo a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
+/** a < b ? b : a per lane, which is std::max (a, b). */
+inline Stereo maxOf (Stereo a, Stereo b) noexcept { return { _mm_max_ps (b.v, a.v) }; }
+
+/** std::clamp (x, lo, hi) per lane: x < lo ? lo : (hi < x ? hi : x). */
+inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
+{
+    return { _mm_min_ps (_mm_set1_ps (hi), _mm_max_ps (_mm_set1_ps (lo), x.v)) };
+}
+
+/** std::abs (x) < threshold ? 0 : x per lane (a +0 in the flushed lanes). */
+inline Stereo flushBelow (Stereo x, float threshold) noexcept
+{
+    const __m128 tiny = _mm_cmplt_ps (absOf (x).v, _mm_set1_ps (threshold));
+    return { _mm_andnot_ps (tiny, x.v) };
+}
+
+/** x >= 0 ? whenNonNegative : otherwise per lane. */
+inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
+{
+    const __m128 nonNegative = _mm_cmpge_ps (x.v, _mm_setzero_ps());
+    return { _mm_or_ps (_mm_and_ps (nonNegative, _mm_set1_ps (whenNonNegative)),
+                        _mm_andnot_ps (nonNegative, _mm_set1_ps (otherwise))) };
+}
+
+/** x > limit ? whenAbove : otherwise per lane. */
+inline Stereo selectAbove (Stereo x, float limit, Stereo whenAbove, Stereo otherwise) noexcept
+{
+    const __m128 above = _mm_cmpgt_ps (x.v, _mm_set1_ps (limit));
+    return { _mm_or_ps (_mm_and_ps (above, whenAbove.v), _mm_andnot_ps (above, otherwise.v)) };
+}
+#else
+inline Stereo operator+ (Stereo a, Stereo b) noexcept { return { a.l + b.l, a.r + b.r }; }
+inline Stereo operator- (Stereo a, Stereo b) noexcept { return { a.l - b.l, a.r - b.r }; }
+inline Stereo operator* (Stereo a, Stereo b) noexcept { return { a.l * b.l, a.r * b.r }; }
+inline Stereo operator/ (Stereo a, Stereo b) noexcept { return { a.l / b.l, a.r / b.r }; }
+
+inline Stereo absOf (Stereo a) noexcept { return { std::abs (a.l), std::abs (a.r) }; }
+
+inline Stereo maxOf (Stereo a, Stereo b) noexcept
+{
+    return { a.l < b.l ? b.l : a.l, a.r < b.r ? b.r : a.r };
+}
+
+inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
+{
+    const auto clamp = [lo, hi] (float s) { return s < lo ? lo : (hi < s ? hi : s); };
+    return { clamp (x.l), clamp (x.r) };
+}
+
+inline Stereo flushBelow (Stereo x, float threshold) noexcept
+{
+    return { std::abs (x.l) < threshold ? 0.0f : x.l, std::abs (x.r) < threshold ? 0.0f : x.r };
+}
+
+inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
+{
+    return { x.l >= 0.0f ? whenNonNegative : otherwise, x.r >= 0.0f ? whenNonNegative : otherwise };
+}
+
+inline Stereo selectAbove (Stereo x, float limit, Stereo whenAbove, Stereo otherwise) noexcept
+{
+    return { x.l > limit ? whenAbove.l : otherwise.l, x.r > limit ? whenAbove.r : otherwise.r };
+}
+#endif
+
+inline Stereo operator+ (float a, Stereo b) noexcept { return Stereo::both (a) + b; }
+inline Stereo operator+ (Stereo a, float b) noexcept { return a + Stereo::both (b); }
+inline Stereo operator- (Stereo a, float b) noexcept { return a - Stereo::both (b); }
+inline Stereo operator* (float a, Stereo b) noexcept { return Stereo::both (a) * b; }
+inline Stereo operator* (Stereo a, float b) noexcept { return a * Stereo::both (b); }
+inline Stereo operator/ (Stereo a, float b) noexcept { return a / Stereo::both (b); }
+
+/** padeTanh per lane, the same expression as the mono one. */
+inline Stereo padeTanh (Stereo x) noexcept
+{
+    const Stereo x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+} // namespace bv
