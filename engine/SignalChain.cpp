@@ -237,14 +237,8 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     }
 
     bv::AirBand::processStereo (airL, airR, left, right, n);
-
-    for (int i = 0; i < n; ++i)
-    {
-        float sumL, sumR;
-        depthStage.process (left[i], right[i], sumL, sumR);
-        left[i] = phoneL.process (sumL);
-        right[i] = phoneR.process (sumR);
-    }
+    depthStage.processBlock (left, right, n);
+    bv::PhoneTranslate::processStereo (phoneL, phoneR, left, right, n);
 
     mixer.mixWetSamples (workBlock);
 
