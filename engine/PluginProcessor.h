@@ -101,6 +101,9 @@ private:
     // The mode crossfade of each oversampled sample of the slice being processed.
     std::vector<float> modeCrossfade;
 
+    // The dry oversampler's upsampled block (its own storage, filled from the wet one's).
+    juce::dsp::AudioBlock<float> dryUpsampled;
+
     int currentProgram = 0;
     bool prepared = false;
     int preparedBlockSize = 0;

@@ -66,8 +66,9 @@ float copyAsFinite (const float* source, float* destination, int numSamples) noe
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = std::isfinite (source[i]) ? source[i] : 0.0f;
+        const float magnitude = std::abs (x);
         destination[i] = x;
-        peak = std::max (peak, std::abs (x));
+        peak = peak < magnitude ? magnitude : peak;
     }
 
     return peak;
@@ -121,6 +122,13 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
     bypassDryBuffer.setSize (numWorkChannels, maxBlock);
     modeCrossfade.assign (2 * (size_t) maxBlock, 0.0f);
+
+    // The dry oversampler's own upsampled block, which its downsampling reads: a run over silence
+    // from the cleared state returns it and leaves every filter state at zero, and the reset
+    // clears the block again.
+    workBuffer.clear();
+    dryUpsampled = dryOversampler->processSamplesUp (juce::dsp::AudioBlock<float> (workBuffer));
+    dryOversampler->reset();
 
     sampleRate = fs;
     preparedBlockSize = maxBlock;
@@ -189,11 +197,13 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     }
 
     // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
-    // and phase.
+    // and phase. The two oversamplers are built and reset together and always take in the same
+    // working signal, so their upsampling gives the same samples: it runs once, in the wet one,
+    // and the dry one downsamples a copy of that block.
     auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
     auto dryBlock = juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n);
-    dryBlock.copyFrom (workBlock);
-    dryOversampler->processSamplesUp (dryBlock);
+    auto up = oversampler->processSamplesUp (workBlock);
+    dryUpsampled.getSubBlock (0, up.getNumSamples()).copyFrom (up);
     dryOversampler->processSamplesDown (dryBlock);
     mixer.pushDrySamples (dryBlock);
 
@@ -224,7 +234,6 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
 
     // Valve stage at twice the rate; in AIR it keeps running unheard, ready for the crossfade.
     {
-        auto up = oversampler->processSamplesUp (workBlock);
         const int upSamples = (int) up.getNumSamples();
 
         for (int i = 0; i < upSamples; ++i)
@@ -245,6 +254,10 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     const bool ceilingOn = ceilingParam->get();
     const bool phoneCheckOn = phoneCheckParam->get();
 
+    // The phone check filters run on local copies for the slice, so their state stays in
+    // registers rather than being written back every sample.
+    auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
+
     for (int i = 0; i < n; ++i)
     {
         const float g = outputGainRamp.getNextValue();
@@ -260,7 +273,7 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
         if (phoneCheckOn)
         {
             const float p = 0.5f * (l + r);
-            const float y = phoneCheckPeak.process (phoneCheckLp.process (phoneCheckHp2.process (phoneCheckHp1.process (p))));
+            const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
             const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
             l = r = bv::padeTanh (z) / phoneCheckDrive;
         }
@@ -268,6 +281,11 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
         left[i] = l;
         right[i] = r;
     }
+
+    phoneCheckHp1 = checkHp1;
+    phoneCheckHp2 = checkHp2;
+    phoneCheckLp = checkLp;
+    phoneCheckPeak = checkPeak;
 
     if (bypassRamp.isSmoothing())
     {
