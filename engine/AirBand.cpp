@@ -68,15 +68,19 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     StereoBiquad weightLowPass (left.weightLowPass, right.weightLowPass);
     StereoDcBlocker weightDcBlock (left.weightDcBlock, right.weightDcBlock);
     Stereo activity = Stereo::of (left.activity, right.activity);
+    OnePole brightness = left.brightnessSmoother, warmth = left.warmthSmoother;
+    float lastBrightness = left.lastBrightness, lastWarmth = left.lastWarmth;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float b = left.brightnessSmoother.step();
-        const float w = left.warmthSmoother.step();
+        const float b = brightness.step();
+        const float w = warmth.step();
 
-        if (std::abs (b - left.lastBrightness) > redesignThreshold || std::abs (w - left.lastWarmth) > redesignThreshold)
+        if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
         {
             left.updateCoeffs (b, w);
+            lastBrightness = b;
+            lastWarmth = w;
             airShelf.loadCoefficients (left.airShelf, left.airShelf);
             presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
             warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
@@ -117,11 +121,14 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     left.activity = activity.left();
     right.activity = activity.right();
 
-    // The right band's controls followed the left one's sample for sample.
-    right.brightnessSmoother = left.brightnessSmoother;
-    right.warmthSmoother = left.warmthSmoother;
-    right.lastBrightness = left.lastBrightness;
-    right.lastWarmth = left.lastWarmth;
+    // Both bands' controls: the right band's followed the left one's sample for sample.
+    for (auto* band : { &left, &right })
+    {
+        band->brightnessSmoother = brightness;
+        band->warmthSmoother = warmth;
+        band->lastBrightness = lastBrightness;
+        band->lastWarmth = lastWarmth;
+    }
 
     right.airShelf.copyCoefficientsFrom (left.airShelf);
     right.presencePeak.copyCoefficientsFrom (left.presencePeak);

@@ -38,14 +38,17 @@ void DepthStage::processBlock (float* leftSamples, float* rightSamples, int numS
     // The mid shelf and the side shelf share one step: mid in the first lane, side in the second.
     StereoBiquad shelves (midShelf, sideShelf);
     Biquad highPass = sideHighPass;
+    OnePole depth = depthSmoother;
+    float lastDesignedDepth = lastDepth;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float d = depthSmoother.step();
+        const float d = depth.step();
 
-        if (std::abs (d - lastDepth) > redesignThreshold)
+        if (std::abs (d - lastDesignedDepth) > redesignThreshold)
         {
             updateFilters (d);
+            lastDesignedDepth = d;
             shelves.loadCoefficients (midShelf, sideShelf);
             highPass.copyCoefficientsFrom (sideHighPass);
         }
@@ -61,5 +64,6 @@ void DepthStage::processBlock (float* leftSamples, float* rightSamples, int numS
 
     shelves.storeState (midShelf, sideShelf);
     sideHighPass = highPass;
+    depthSmoother = depth;
 }
 } // namespace bv

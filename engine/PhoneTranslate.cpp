@@ -52,13 +52,17 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     StereoBiquad subShelf (left.subShelf, right.subShelf);
     StereoDcBlocker harmonicDc (left.harmonicDc, right.harmonicDc);
 
+    OnePole amount = left.amountSmoother;
+    float lastAmount = left.lastAmount;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const float a = left.amountSmoother.step();
+        const float a = amount.step();
 
-        if (std::abs (a - left.lastAmount) > redesignThreshold)
+        if (std::abs (a - lastAmount) > redesignThreshold)
         {
             left.updateTone (a);
+            lastAmount = a;
             clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
             midPeak.loadCoefficients (left.midPeak, left.midPeak);
             subShelf.loadCoefficients (left.subShelf, left.subShelf);
@@ -87,9 +91,12 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     subShelf.storeState (left.subShelf, right.subShelf);
     harmonicDc.storeState (left.harmonicDc, right.harmonicDc);
 
-    // The right stage's amount followed the left one's sample for sample.
-    right.amountSmoother = left.amountSmoother;
-    right.lastAmount = left.lastAmount;
+    // Both stages' amounts: the right stage's followed the left one's sample for sample.
+    for (auto* stage : { &left, &right })
+    {
+        stage->amountSmoother = amount;
+        stage->lastAmount = lastAmount;
+    }
     right.clarityPeak.copyCoefficientsFrom (left.clarityPeak);
     right.midPeak.copyCoefficientsFrom (left.midPeak);
     right.subShelf.copyCoefficientsFrom (left.subShelf);

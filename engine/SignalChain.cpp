@@ -254,10 +254,6 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     const bool ceilingOn = ceilingParam->get();
     const bool phoneCheckOn = phoneCheckParam->get();
 
-    // The phone check filters run on local copies for the slice, so their state stays in
-    // registers rather than being written back every sample.
-    auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
-
     for (int i = 0; i < n; ++i)
     {
         const float g = outputGainRamp.getNextValue();
@@ -270,22 +266,29 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
             r = ceiling (r);
         }
 
-        if (phoneCheckOn)
-        {
-            const float p = 0.5f * (l + r);
-            const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
-            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
-            l = r = bv::padeTanh (z) / phoneCheckDrive;
-        }
-
         left[i] = l;
         right[i] = r;
     }
 
-    phoneCheckHp1 = checkHp1;
-    phoneCheckHp2 = checkHp2;
-    phoneCheckLp = checkLp;
-    phoneCheckPeak = checkPeak;
+    // The phone check follows the ceiling in its own pass: its filters run on local copies,
+    // so their state stays in registers, with no library call in between to save it around.
+    if (phoneCheckOn)
+    {
+        auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float p = 0.5f * (left[i] + right[i]);
+            const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
+            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
+            left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
+        }
+
+        phoneCheckHp1 = checkHp1;
+        phoneCheckHp2 = checkHp2;
+        phoneCheckLp = checkLp;
+        phoneCheckPeak = checkPeak;
+    }
 
     if (bypassRamp.isSmoothing())
     {
