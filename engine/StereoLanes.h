@@ -2,11 +2,18 @@
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define BV_STEREO_SSE2 1
+// SSE2 where the CPU has it (every x86-64); the plain two-float version elsewhere, or when
+// BV_STEREO_SSE2 is defined to 0.
+#ifndef BV_STEREO_SSE2
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define BV_STEREO_SSE2 1
+ #else
+  #define BV_STEREO_SSE2 0
+ #endif
+#endif
+
+#if BV_STEREO_SSE2
  #include <emmintrin.h>
-#else
- #define BV_STEREO_SSE2 0
 #endif
 
 namespace bv
