@@ -62,10 +62,11 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
     StereoBiquad warmthShelf (left.warmthShelf, right.warmthShelf);
     StereoBiquad warmthDip (left.warmthDip, right.warmthDip);
-    StereoBiquad exciterHp1 (left.exciterHp1, right.exciterHp1);
-    StereoBiquad exciterHp2 (left.exciterHp2, right.exciterHp2);
-    StereoBiquad weightBand (left.weightBand, right.weightBand);
-    StereoBiquad weightLowPass (left.weightLowPass, right.weightLowPass);
+    // The exciter's high-pass pair and the weight band with its low-pass both take the input
+    // and are independent, so they share steps: exciter in the first two lanes, weight in the
+    // other two.
+    StereoBiquad bandsFirst (left.exciterHp1, right.exciterHp1, left.weightBand, right.weightBand);
+    StereoBiquad bandsSecond (left.exciterHp2, right.exciterHp2, left.weightLowPass, right.weightLowPass);
     StereoDcBlocker weightDcBlock (left.weightDcBlock, right.weightDcBlock);
     Stereo activity = Stereo::of (left.activity, right.activity);
     OnePole brightness = left.brightnessSmoother, warmth = left.warmthSmoother;
@@ -89,15 +90,18 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
 
         const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
 
-        const Stereo hp = exciterHp2.process (exciterHp1.process (x));
+        // hp in the first two lanes, the weight band's l in the other two; both soft clippers
+        // then run in one step, on m * hp and on 2 * l.
+        const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
         const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
-        const Stereo e = padeTanh (clampTo (m * hp, -clipLimit, clipLimit)) / m - hp;
+        const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
+
+        const Stereo e = clipped / m - bands;
         const Stereo s = x + exciterAmount * b * e;
 
         const Stereo t = presencePeak.process (airShelf.process (s));
 
-        const Stereo l = weightLowPass.process (weightBand.process (x));
-        const Stereo g = 0.5f * padeTanh (clampTo (2.0f * l, -clipLimit, clipLimit));
+        const Stereo g = 0.5f * clipped.upperPair();
         const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
         const Stereo d = weightDcBlock.process (h);
 
@@ -113,10 +117,8 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     presencePeak.storeState (left.presencePeak, right.presencePeak);
     warmthShelf.storeState (left.warmthShelf, right.warmthShelf);
     warmthDip.storeState (left.warmthDip, right.warmthDip);
-    exciterHp1.storeState (left.exciterHp1, right.exciterHp1);
-    exciterHp2.storeState (left.exciterHp2, right.exciterHp2);
-    weightBand.storeState (left.weightBand, right.weightBand);
-    weightLowPass.storeState (left.weightLowPass, right.weightLowPass);
+    bandsFirst.storeState (left.exciterHp1, right.exciterHp1, left.weightBand, right.weightBand);
+    bandsSecond.storeState (left.exciterHp2, right.exciterHp2, left.weightLowPass, right.weightLowPass);
     weightDcBlock.storeState (left.weightDcBlock, right.weightDcBlock);
     left.activity = activity.left();
     right.activity = activity.right();

@@ -96,14 +96,29 @@ public:
         loadCoefficients (left, right);
     }
 
+    /** Two pairs of independent sections: left and right of the first pair in the first two
+        lanes, those of the second pair in the other two. */
+    StereoBiquad (const Biquad& left, const Biquad& right, const Biquad& secondLeft, const Biquad& secondRight) noexcept
+        : z1 (Stereo::ofTwoPairs (left.z1, right.z1, secondLeft.z1, secondRight.z1)),
+          z2 (Stereo::ofTwoPairs (left.z2, right.z2, secondLeft.z2, secondRight.z2))
+    {
+        loadCoefficients (left, right, secondLeft, secondRight);
+    }
+
     /** Picks up a new design, for instance after a control moved; the state is kept. */
     void loadCoefficients (const Biquad& left, const Biquad& right) noexcept
     {
-        b0 = Stereo::of (left.b0, right.b0);
-        b1 = Stereo::of (left.b1, right.b1);
-        b2 = Stereo::of (left.b2, right.b2);
-        a1 = Stereo::of (left.a1, right.a1);
-        a2 = Stereo::of (left.a2, right.a2);
+        loadCoefficients (left, right, left, right);
+    }
+
+    void loadCoefficients (const Biquad& left, const Biquad& right, const Biquad& secondLeft,
+                           const Biquad& secondRight) noexcept
+    {
+        b0 = Stereo::ofTwoPairs (left.b0, right.b0, secondLeft.b0, secondRight.b0);
+        b1 = Stereo::ofTwoPairs (left.b1, right.b1, secondLeft.b1, secondRight.b1);
+        b2 = Stereo::ofTwoPairs (left.b2, right.b2, secondLeft.b2, secondRight.b2);
+        a1 = Stereo::ofTwoPairs (left.a1, right.a1, secondLeft.a1, secondRight.a1);
+        a2 = Stereo::ofTwoPairs (left.a2, right.a2, secondLeft.a2, secondRight.a2);
     }
 
     void storeState (Biquad& left, Biquad& right) const noexcept
@@ -112,6 +127,16 @@ public:
         left.z2 = z2.left();
         right.z1 = z1.right();
         right.z2 = z2.right();
+    }
+
+    void storeState (Biquad& left, Biquad& right, Biquad& secondLeft, Biquad& secondRight) const noexcept
+    {
+        storeState (left, right);
+        const Stereo upper1 = z1.upperPair(), upper2 = z2.upperPair();
+        secondLeft.z1 = upper1.left();
+        secondLeft.z2 = upper2.left();
+        secondRight.z1 = upper1.right();
+        secondRight.z2 = upper2.right();
     }
 
     Stereo process (Stereo x) noexcept

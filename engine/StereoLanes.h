@@ -24,6 +24,9 @@ namespace bv
     computation written with Stereo values gives, per channel, exactly the bits of the same
     expression written with floats. Write stereo code with the same expression shape as the
     mono code it mirrors: the grouping of the operators is the order of the rounding.
+
+    There are four lanes: left and right in the first two, and room for a second, independent
+    left and right pair in the other two (see pair() and upperPair()).
 */
 struct Stereo
 {
@@ -32,14 +35,24 @@ struct Stereo
 
     static Stereo of (float left, float right) noexcept { return { _mm_setr_ps (left, right, 0.0f, 0.0f) }; }
     static Stereo both (float x) noexcept { return { _mm_set1_ps (x) }; }
+    static Stereo ofTwoPairs (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+
+    /** The first pair of each: a's in the first two lanes, b's in the other two. */
+    static Stereo pair (Stereo a, Stereo b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
+
+    /** The second pair moved down into the first two lanes. */
+    Stereo upperPair() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
     float left() const noexcept { return _mm_cvtss_f32 (v); }
     float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
 #else
-    float l, r;
+    float l, r, l2, r2;
 
-    static Stereo of (float left, float right) noexcept { return { left, right }; }
-    static Stereo both (float x) noexcept { return { x, x }; }
+    static Stereo of (float left, float right) noexcept { return { left, right, 0.0f, 0.0f }; }
+    static Stereo both (float x) noexcept { return { x, x, x, x }; }
+    static Stereo ofTwoPairs (float a, float b, float c, float d) noexcept { return { a, b, c, d }; }
+    static Stereo pair (Stereo a, Stereo b) noexcept { return { a.l, a.r, b.l, b.r }; }
+    Stereo upperPair() const noexcept { return { l2, r2, l2, r2 }; }
 
     float left() const noexcept { return l; }
     float right() const noexcept { return r; }
@@ -86,37 +99,52 @@ inline Stereo selectAbove (Stereo x, float limit, Stereo whenAbove, Stereo other
     return { _mm_or_ps (_mm_and_ps (above, whenAbove.v), _mm_andnot_ps (above, otherwise.v)) };
 }
 #else
-inline Stereo operator+ (Stereo a, Stereo b) noexcept { return { a.l + b.l, a.r + b.r }; }
-inline Stereo operator- (Stereo a, Stereo b) noexcept { return { a.l - b.l, a.r - b.r }; }
-inline Stereo operator* (Stereo a, Stereo b) noexcept { return { a.l * b.l, a.r * b.r }; }
-inline Stereo operator/ (Stereo a, Stereo b) noexcept { return { a.l / b.l, a.r / b.r }; }
+namespace detail
+{
+template <typename Function>
+Stereo perLane (Stereo a, Function&& f) noexcept
+{
+    return { f (a.l), f (a.r), f (a.l2), f (a.r2) };
+}
 
-inline Stereo absOf (Stereo a) noexcept { return { std::abs (a.l), std::abs (a.r) }; }
+template <typename Function>
+Stereo perLane (Stereo a, Stereo b, Function&& f) noexcept
+{
+    return { f (a.l, b.l), f (a.r, b.r), f (a.l2, b.l2), f (a.r2, b.r2) };
+}
+} // namespace detail
+
+inline Stereo operator+ (Stereo a, Stereo b) noexcept { return detail::perLane (a, b, [] (float x, float y) { return x + y; }); }
+inline Stereo operator- (Stereo a, Stereo b) noexcept { return detail::perLane (a, b, [] (float x, float y) { return x - y; }); }
+inline Stereo operator* (Stereo a, Stereo b) noexcept { return detail::perLane (a, b, [] (float x, float y) { return x * y; }); }
+inline Stereo operator/ (Stereo a, Stereo b) noexcept { return detail::perLane (a, b, [] (float x, float y) { return x / y; }); }
+
+inline Stereo absOf (Stereo a) noexcept { return detail::perLane (a, [] (float x) { return std::abs (x); }); }
 
 inline Stereo maxOf (Stereo a, Stereo b) noexcept
 {
-    return { a.l < b.l ? b.l : a.l, a.r < b.r ? b.r : a.r };
+    return detail::perLane (a, b, [] (float x, float y) { return x < y ? y : x; });
 }
 
 inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
 {
-    const auto clamp = [lo, hi] (float s) { return s < lo ? lo : (hi < s ? hi : s); };
-    return { clamp (x.l), clamp (x.r) };
+    return detail::perLane (x, [lo, hi] (float s) { return s < lo ? lo : (hi < s ? hi : s); });
 }
 
 inline Stereo flushBelow (Stereo x, float threshold) noexcept
 {
-    return { std::abs (x.l) < threshold ? 0.0f : x.l, std::abs (x.r) < threshold ? 0.0f : x.r };
+    return detail::perLane (x, [threshold] (float s) { return std::abs (s) < threshold ? 0.0f : s; });
 }
 
 inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
 {
-    return { x.l >= 0.0f ? whenNonNegative : otherwise, x.r >= 0.0f ? whenNonNegative : otherwise };
+    return detail::perLane (x, [=] (float s) { return s >= 0.0f ? whenNonNegative : otherwise; });
 }
 
 inline Stereo selectAbove (Stereo x, float limit, Stereo whenAbove, Stereo otherwise) noexcept
 {
-    return { x.l > limit ? whenAbove.l : otherwise.l, x.r > limit ? whenAbove.r : otherwise.r };
+    return { x.l > limit ? whenAbove.l : otherwise.l, x.r > limit ? whenAbove.r : otherwise.r,
+             x.l2 > limit ? whenAbove.l2 : otherwise.l2, x.r2 > limit ? whenAbove.r2 : otherwise.r2 };
 }
 #endif
 
