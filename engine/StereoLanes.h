@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-// SSE2 where the CPU has it (every x86-64); the plain two-float version elsewhere, or when
+// SSE2 where the CPU has it (every x86-64); plain floats, lane by lane, elsewhere or when
 // BV_STEREO_SSE2 is defined to 0.
 #ifndef BV_STEREO_SSE2
  #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
