@@ -54,4 +54,87 @@ void AirBand::updateCoeffs (float brightness, float warmth) noexcept
     warmthShelf.designLowShelf (warmthShelfHz, sampleRate, warmthShelfSlope, warmthShelfMaxDb * warmth);
     warmthDip.designPeaking (warmthDipHz, sampleRate, warmthDipQ, warmthDipMaxDb * warmth);
 }
+
+void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, float* rightSamples,
+                             int numSamples) noexcept
+{
+    StereoBiquad airShelf (left.airShelf, right.airShelf);
+    StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
+    StereoBiquad warmthShelf (left.warmthShelf, right.warmthShelf);
+    StereoBiquad warmthDip (left.warmthDip, right.warmthDip);
+    // The exciter's high-pass pair and the weight band with its low-pass both take the input
+    // and are independent, so they share steps: exciter in the first two lanes, weight in the
+    // other two.
+    StereoBiquad bandsFirst (left.exciterHp1, right.exciterHp1, left.weightBand, right.weightBand);
+    StereoBiquad bandsSecond (left.exciterHp2, right.exciterHp2, left.weightLowPass, right.weightLowPass);
+    StereoDcBlocker weightDcBlock (left.weightDcBlock, right.weightDcBlock);
+    Stereo activity = Stereo::of (left.activity, right.activity);
+    OnePole brightness = left.brightnessSmoother, warmth = left.warmthSmoother;
+    float lastBrightness = left.lastBrightness, lastWarmth = left.lastWarmth;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float b = brightness.step();
+        const float w = warmth.step();
+
+        if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
+        {
+            left.updateCoeffs (b, w);
+            lastBrightness = b;
+            lastWarmth = w;
+            airShelf.loadCoefficients (left.airShelf, left.airShelf);
+            presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
+            warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
+            warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
+        }
+
+        const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
+
+        // hp in the first two lanes, the weight band's l in the other two; both soft clippers
+        // then run in one step, on m * hp and on 2 * l.
+        const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
+        const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
+        const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
+
+        const Stereo e = clipped / m - bands;
+        const Stereo s = x + exciterAmount * b * e;
+
+        const Stereo t = presencePeak.process (airShelf.process (s));
+
+        const Stereo g = 0.5f * clipped.upperPair();
+        const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
+        const Stereo d = weightDcBlock.process (h);
+
+        const Stereo u = t + weightAmount * w * d;
+        const Stereo out = warmthDip.process (warmthShelf.process (u));
+
+        activity = activityDecay * activity + activityGain * b * absOf (e);
+        leftSamples[i] = out.left();
+        rightSamples[i] = out.right();
+    }
+
+    airShelf.storeState (left.airShelf, right.airShelf);
+    presencePeak.storeState (left.presencePeak, right.presencePeak);
+    warmthShelf.storeState (left.warmthShelf, right.warmthShelf);
+    warmthDip.storeState (left.warmthDip, right.warmthDip);
+    bandsFirst.storeState (left.exciterHp1, right.exciterHp1, left.weightBand, right.weightBand);
+    bandsSecond.storeState (left.exciterHp2, right.exciterHp2, left.weightLowPass, right.weightLowPass);
+    weightDcBlock.storeState (left.weightDcBlock, right.weightDcBlock);
+    left.activity = activity.left();
+    right.activity = activity.right();
+
+    // Both bands' controls: the right band's followed the left one's sample for sample.
+    for (auto* band : { &left, &right })
+    {
+        band->brightnessSmoother = brightness;
+        band->warmthSmoother = warmth;
+        band->lastBrightness = lastBrightness;
+        band->lastWarmth = lastWarmth;
+    }
+
+    right.airShelf.copyCoefficientsFrom (left.airShelf);
+    right.presencePeak.copyCoefficientsFrom (left.presencePeak);
+    right.warmthShelf.copyCoefficientsFrom (left.warmthShelf);
+    right.warmthDip.copyCoefficientsFrom (left.warmthDip);
+}
 } // namespace bv

@@ -61,6 +61,13 @@ public:
         return out;
     }
 
+    /** Runs a left and a right band over a block in place, both channels in one pass, giving
+        each channel exactly what process() gives it sample by sample. The two bands must have
+        been prepared alike and given the same control targets (as the processor does), so
+        their smoothed controls and designs are identical: they are computed once and shared. */
+    static void processStereo (AirBand& left, AirBand& right, float* leftSamples, float* rightSamples,
+                               int numSamples) noexcept;
+
 private:
     static constexpr float smoothingMs = 30.0f;
     static constexpr float redesignThreshold = 0.002f;

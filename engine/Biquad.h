@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
+
 #include <cmath>
 
 namespace bv
@@ -48,6 +50,16 @@ public:
         z2 = 0.0f;
     }
 
+    /** Takes over another section's design, keeping this one's state. */
+    void copyCoefficientsFrom (const Biquad& other) noexcept
+    {
+        b0 = other.b0;
+        b1 = other.b1;
+        b2 = other.b2;
+        a1 = other.a1;
+        a2 = other.a2;
+    }
+
     float process (float x) noexcept
     {
         const float y = b0 * x + z1;
@@ -59,6 +71,8 @@ public:
     }
 
 private:
+    friend class StereoBiquad;
+
     /** Far below the quietest audible level, far above the denormal range. */
     static constexpr float flushThreshold = 1.0e-20f;
 
@@ -67,5 +81,76 @@ private:
     // Identity until a design runs, so an undesigned section is harmless.
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float z1 = 0.0f, z2 = 0.0f;
+};
+
+/** Two sections stepped together, one per lane, with their state held here for the length of a
+    block: load from the sections, step every sample, store the state back at the end. Each lane
+    computes exactly what Biquad::process computes for its section.
+*/
+class StereoBiquad
+{
+public:
+    StereoBiquad (const Biquad& left, const Biquad& right) noexcept
+        : z1 (Stereo::of (left.z1, right.z1)), z2 (Stereo::of (left.z2, right.z2))
+    {
+        loadCoefficients (left, right);
+    }
+
+    /** Two pairs of independent sections: left and right of the first pair in the first two
+        lanes, those of the second pair in the other two. */
+    StereoBiquad (const Biquad& left, const Biquad& right, const Biquad& secondLeft, const Biquad& secondRight) noexcept
+        : z1 (Stereo::ofTwoPairs (left.z1, right.z1, secondLeft.z1, secondRight.z1)),
+          z2 (Stereo::ofTwoPairs (left.z2, right.z2, secondLeft.z2, secondRight.z2))
+    {
+        loadCoefficients (left, right, secondLeft, secondRight);
+    }
+
+    /** Picks up a new design, for instance after a control moved; the state is kept. */
+    void loadCoefficients (const Biquad& left, const Biquad& right) noexcept
+    {
+        loadCoefficients (left, right, left, right);
+    }
+
+    void loadCoefficients (const Biquad& left, const Biquad& right, const Biquad& secondLeft,
+                           const Biquad& secondRight) noexcept
+    {
+        b0 = Stereo::ofTwoPairs (left.b0, right.b0, secondLeft.b0, secondRight.b0);
+        b1 = Stereo::ofTwoPairs (left.b1, right.b1, secondLeft.b1, secondRight.b1);
+        b2 = Stereo::ofTwoPairs (left.b2, right.b2, secondLeft.b2, secondRight.b2);
+        a1 = Stereo::ofTwoPairs (left.a1, right.a1, secondLeft.a1, secondRight.a1);
+        a2 = Stereo::ofTwoPairs (left.a2, right.a2, secondLeft.a2, secondRight.a2);
+    }
+
+    void storeState (Biquad& left, Biquad& right) const noexcept
+    {
+        left.z1 = z1.left();
+        left.z2 = z2.left();
+        right.z1 = z1.right();
+        right.z2 = z2.right();
+    }
+
+    void storeState (Biquad& left, Biquad& right, Biquad& secondLeft, Biquad& secondRight) const noexcept
+    {
+        storeState (left, right);
+        const Stereo upper1 = z1.upperPair(), upper2 = z2.upperPair();
+        secondLeft.z1 = upper1.left();
+        secondLeft.z2 = upper2.left();
+        secondRight.z1 = upper1.right();
+        secondRight.z2 = upper2.right();
+    }
+
+    Stereo process (Stereo x) noexcept
+    {
+        const Stereo y = b0 * x + z1;
+        const Stereo next1 = b1 * x - a1 * y + z2;
+        const Stereo next2 = b2 * x - a2 * y;
+        z1 = flushBelow (next1, Biquad::flushThreshold);
+        z2 = flushBelow (next2, Biquad::flushThreshold);
+        return y;
+    }
+
+private:
+    Stereo b0, b1, b2, a1, a2;
+    Stereo z1, z2;
 };
 } // namespace bv

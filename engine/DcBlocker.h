@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StereoLanes.h"
+
 #include <cmath>
 
 namespace bv
@@ -33,11 +35,43 @@ public:
     }
 
 private:
+    friend class StereoDcBlocker;
+
     static constexpr float twoPi = 6.283185307179586f;
 
     /** Same flush level as the biquads: the decaying tail ends in exact zero, not denormals. */
     static constexpr float flushThreshold = 1.0e-20f;
 
     float r = 1.0f, x1 = 0.0f, y1 = 0.0f;
+};
+
+/** Two DC blockers stepped together, one per lane, their state held here for a block; each
+    lane computes exactly what DcBlocker::process computes. */
+class StereoDcBlocker
+{
+public:
+    StereoDcBlocker (const DcBlocker& left, const DcBlocker& right) noexcept
+        : r (Stereo::of (left.r, right.r)), x1 (Stereo::of (left.x1, right.x1)), y1 (Stereo::of (left.y1, right.y1))
+    {
+    }
+
+    void storeState (DcBlocker& left, DcBlocker& right) const noexcept
+    {
+        left.x1 = x1.left();
+        left.y1 = y1.left();
+        right.x1 = x1.right();
+        right.y1 = y1.right();
+    }
+
+    Stereo process (Stereo x) noexcept
+    {
+        const Stereo y = x - x1 + r * y1;
+        x1 = x;
+        y1 = flushBelow (y, DcBlocker::flushThreshold);
+        return y;
+    }
+
+private:
+    Stereo r, x1, y1;
 };
 } // namespace bv

@@ -32,4 +32,38 @@ void DepthStage::updateFilters (float depth) noexcept
     midShelf.designLowShelf (midShelfHz, sampleRate, shelfSlope, midShelfMaxDb * depth);
     sideHighPass.designHighPass (sideHighPassHz * depth + sideHighPassHz, sampleRate, Biquad::butterworthQ);
 }
+
+void DepthStage::processBlock (float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    // The mid shelf and the side shelf share one step: mid in the first lane, side in the second.
+    StereoBiquad shelves (midShelf, sideShelf);
+    Biquad highPass = sideHighPass;
+    OnePole depth = depthSmoother;
+    float lastDesignedDepth = lastDepth;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float d = depth.step();
+
+        if (std::abs (d - lastDesignedDepth) > redesignThreshold)
+        {
+            updateFilters (d);
+            lastDesignedDepth = d;
+            shelves.loadCoefficients (midShelf, sideShelf);
+            highPass.copyCoefficientsFrom (sideHighPass);
+        }
+
+        const float inLeft = leftSamples[i];
+        const float inRight = rightSamples[i];
+        const Stereo shelved = shelves.process (Stereo::of (0.5f * (inLeft + inRight), 0.5f * (inLeft - inRight)));
+        const float mid = shelved.left();
+        const float side = highPass.process (shelved.right()) * (1.0f + sideWidening * d);
+        leftSamples[i] = mid + side;
+        rightSamples[i] = mid - side;
+    }
+
+    shelves.storeState (midShelf, sideShelf);
+    sideHighPass = highPass;
+    depthSmoother = depth;
+}
 } // namespace bv

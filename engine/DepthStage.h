@@ -36,6 +36,10 @@ public:
         right = mid - side;
     }
 
+    /** process() over a block in place: left and right in, mid + side and mid - side out,
+        exactly as per-sample calls would give. */
+    void processBlock (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+
 private:
     static constexpr float smoothingMs = 40.0f;
     static constexpr float redesignThreshold = 0.003f;

@@ -40,4 +40,65 @@ void PhoneTranslate::updateTone (float amount) noexcept
     midPeak.designPeaking (midHz, sampleRate, midQ, midMaxDb * amount);
     subShelf.designLowShelf (subShelfHz, sampleRate, subShelfSlope, subShelfMaxDb * amount);
 }
+
+void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right, float* leftSamples,
+                                    float* rightSamples, int numSamples) noexcept
+{
+    StereoBiquad bassBand (left.bassBand, right.bassBand);
+    StereoBiquad harmonicHighPass (left.harmonicHighPass, right.harmonicHighPass);
+    StereoBiquad harmonicLowPass (left.harmonicLowPass, right.harmonicLowPass);
+    StereoBiquad clarityPeak (left.clarityPeak, right.clarityPeak);
+    StereoBiquad midPeak (left.midPeak, right.midPeak);
+    StereoBiquad subShelf (left.subShelf, right.subShelf);
+    StereoDcBlocker harmonicDc (left.harmonicDc, right.harmonicDc);
+
+    OnePole amount = left.amountSmoother;
+    float lastAmount = left.lastAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float a = amount.step();
+
+        if (std::abs (a - lastAmount) > redesignThreshold)
+        {
+            left.updateTone (a);
+            lastAmount = a;
+            clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
+            midPeak.loadCoefficients (left.midPeak, left.midPeak);
+            subShelf.loadCoefficients (left.subShelf, left.subShelf);
+        }
+
+        const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
+
+        const Stereo c = bassBand.process (x);
+        const Stereo p = padeTanh (clampTo (bassDrive * c, -clipLimit, clipLimit));
+        Stereo h = evenAmount * absOf (p) * p + oddAmount * p * p * p;
+        h = harmonicDc.process (h);
+
+        const Stereo r = harmonicLowPass.process (harmonicHighPass.process (h));
+        const Stereo s = x + harmonicAmount * a * r;
+
+        const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (s)));
+        leftSamples[i] = out.left();
+        rightSamples[i] = out.right();
+    }
+
+    bassBand.storeState (left.bassBand, right.bassBand);
+    harmonicHighPass.storeState (left.harmonicHighPass, right.harmonicHighPass);
+    harmonicLowPass.storeState (left.harmonicLowPass, right.harmonicLowPass);
+    clarityPeak.storeState (left.clarityPeak, right.clarityPeak);
+    midPeak.storeState (left.midPeak, right.midPeak);
+    subShelf.storeState (left.subShelf, right.subShelf);
+    harmonicDc.storeState (left.harmonicDc, right.harmonicDc);
+
+    // Both stages' amounts: the right stage's followed the left one's sample for sample.
+    for (auto* stage : { &left, &right })
+    {
+        stage->amountSmoother = amount;
+        stage->lastAmount = lastAmount;
+    }
+    right.clarityPeak.copyCoefficientsFrom (left.clarityPeak);
+    right.midPeak.copyCoefficientsFrom (left.midPeak);
+    right.subShelf.copyCoefficientsFrom (left.subShelf);
+}
 } // namespace bv

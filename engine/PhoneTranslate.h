@@ -42,6 +42,13 @@ public:
         return subShelf.process (midPeak.process (clarityPeak.process (s)));
     }
 
+    /** Runs a left and a right stage over a block in place, both channels in one pass, giving
+        each channel exactly what process() gives it sample by sample. The two stages must have
+        been prepared alike and given the same amount target (as the processor does), so their
+        smoothed amounts and designs are identical: they are computed once and shared. */
+    static void processStereo (PhoneTranslate& left, PhoneTranslate& right, float* leftSamples,
+                               float* rightSamples, int numSamples) noexcept;
+
 private:
     static constexpr float smoothingMs = 40.0f;
     static constexpr float redesignThreshold = 0.003f;

@@ -10,6 +10,7 @@
 #include "engine/TubeStage.h"
 
 #include <atomic>
+#include <vector>
 
 /** The Brevane audio processor: buses, parameters, factory programs, saved state and the chain. */
 class BrevaneProcessor : public juce::AudioProcessor
@@ -96,6 +97,12 @@ private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
     juce::SmoothedValue<float> outputGainRamp, modeRamp, bypassRamp;
     juce::AudioBuffer<float> workBuffer, mixDryBuffer, bypassDryBuffer;
+
+    // The mode crossfade of each oversampled sample of the slice being processed.
+    std::vector<float> modeCrossfade;
+
+    // The dry oversampler's upsampled block (its own storage, filled from the wet one's).
+    juce::dsp::AudioBlock<float> dryUpsampled;
 
     int currentProgram = 0;
     bool prepared = false;

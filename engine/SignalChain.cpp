@@ -66,8 +66,9 @@ float copyAsFinite (const float* source, float* destination, int numSamples) noe
     for (int i = 0; i < numSamples; ++i)
     {
         const float x = std::isfinite (source[i]) ? source[i] : 0.0f;
+        const float magnitude = std::abs (x);
         destination[i] = x;
-        peak = std::max (peak, std::abs (x));
+        peak = peak < magnitude ? magnitude : peak;
     }
 
     return peak;
@@ -120,6 +121,14 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     workBuffer.setSize (numWorkChannels, maxBlock);
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
     bypassDryBuffer.setSize (numWorkChannels, maxBlock);
+    modeCrossfade.assign (2 * (size_t) maxBlock, 0.0f);
+
+    // The dry oversampler's own upsampled block, which its downsampling reads: a run over silence
+    // from the cleared state returns it and leaves every filter state at zero, and the reset
+    // clears the block again.
+    workBuffer.clear();
+    dryUpsampled = dryOversampler->processSamplesUp (juce::dsp::AudioBlock<float> (workBuffer));
+    dryOversampler->reset();
 
     sampleRate = fs;
     preparedBlockSize = maxBlock;
@@ -188,11 +197,13 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     }
 
     // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
-    // and phase.
+    // and phase. The two oversamplers are built and reset together and always take in the same
+    // working signal, so their upsampling gives the same samples: it runs once, in the wet one,
+    // and the dry one downsamples a copy of that block.
     auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
     auto dryBlock = juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n);
-    dryBlock.copyFrom (workBlock);
-    dryOversampler->processSamplesUp (dryBlock);
+    auto up = oversampler->processSamplesUp (workBlock);
+    dryUpsampled.getSubBlock (0, up.getNumSamples()).copyFrom (up);
     dryOversampler->processSamplesDown (dryBlock);
     mixer.pushDrySamples (dryBlock);
 
@@ -223,33 +234,20 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
 
     // Valve stage at twice the rate; in AIR it keeps running unheard, ready for the crossfade.
     {
-        auto up = oversampler->processSamplesUp (workBlock);
-        float* upLeft = up.getChannelPointer (0);
-        float* upRight = up.getChannelPointer (1);
+        const int upSamples = (int) up.getNumSamples();
 
-        for (size_t i = 0; i < up.getNumSamples(); ++i)
-        {
-            const float k = modeRamp.getNextValue();
-            const float xL = upLeft[i];
-            const float xR = upRight[i];
-            const float yL = tubeL.process (xL);
-            const float yR = tubeR.process (xR);
-            upLeft[i] = xL + (yL - xL) * k;
-            upRight[i] = xR + (yR - xR) * k;
-        }
+        for (int i = 0; i < upSamples; ++i)
+            modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+
+        bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
+                                      modeCrossfade.data(), upSamples);
 
         oversampler->processSamplesDown (workBlock);
     }
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float aL = airL.process (left[i]);
-        const float aR = airR.process (right[i]);
-        float sumL, sumR;
-        depthStage.process (aL, aR, sumL, sumR);
-        left[i] = phoneL.process (sumL);
-        right[i] = phoneR.process (sumR);
-    }
+    bv::AirBand::processStereo (airL, airR, left, right, n);
+    depthStage.processBlock (left, right, n);
+    bv::PhoneTranslate::processStereo (phoneL, phoneR, left, right, n);
 
     mixer.mixWetSamples (workBlock);
 
@@ -268,16 +266,28 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
             r = ceiling (r);
         }
 
-        if (phoneCheckOn)
-        {
-            const float p = 0.5f * (l + r);
-            const float y = phoneCheckPeak.process (phoneCheckLp.process (phoneCheckHp2.process (phoneCheckHp1.process (p))));
-            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
-            l = r = bv::padeTanh (z) / phoneCheckDrive;
-        }
-
         left[i] = l;
         right[i] = r;
+    }
+
+    // The phone check follows the ceiling in its own pass: its filters run on local copies,
+    // so their state stays in registers, with no library call in between to save it around.
+    if (phoneCheckOn)
+    {
+        auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float p = 0.5f * (left[i] + right[i]);
+            const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
+            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
+            left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
+        }
+
+        phoneCheckHp1 = checkHp1;
+        phoneCheckHp2 = checkHp2;
+        phoneCheckLp = checkLp;
+        phoneCheckPeak = checkPeak;
     }
 
     if (bypassRamp.isSmoothing())

@@ -48,4 +48,121 @@ void TubeStage::updateTilt (float tone) noexcept
     tiltLow.designLowShelf (tiltLowHz, sampleRate, tiltSlope, -t);
     tiltHigh.designHighShelf (tiltHighHz, sampleRate, tiltSlope, t);
 }
+
+void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSamples, float* rightSamples,
+                               const float* crossfade, int numSamples) noexcept
+{
+    // Each chunk runs in two passes: the controls, the valve curve and everything else that
+    // needs a library call first, then the tone filters and the blends, which thereby keep
+    // their state in registers instead of saving it around every call.
+    constexpr int chunkSize = 64;
+    Stereo shapedChunk[chunkSize];
+    float toneChunk[chunkSize], mixChunk[chunkSize];
+
+    OnePole drive = left.driveSmoother, bias = left.biasSmoother, tone = left.toneSmoother, mix = left.mixSmoother;
+    float lastTone = left.lastTone;
+    float gainComputedForDrive = left.gainComputedForDrive, driveGain = left.driveGain;
+    float compensationTanh = left.compensationTanh;
+    float tanhComputedForOffset = left.tanhComputedForOffset, tanhOfOffset = left.tanhOfOffset;
+
+    StereoDcBlocker dcBlock (left.dcBlock, right.dcBlock);
+    StereoBiquad topLowPass (left.topLowPass, right.topLowPass);
+    StereoBiquad tiltLow (left.tiltLow, right.tiltLow);
+    StereoBiquad tiltHigh (left.tiltHigh, right.tiltHigh);
+    Stereo envelope = Stereo::of (left.envelope, right.envelope);
+    Stereo glow = Stereo::of (left.glow, right.glow);
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, numSamples - start);
+        float* const l = leftSamples + start;
+        float* const r = rightSamples + start;
+        const float* const k = crossfade + start;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float d = drive.step();
+            const float beta = bias.step();
+            toneChunk[i] = tone.step();
+            mixChunk[i] = mix.step();
+
+            if (differs (d, gainComputedForDrive))
+            {
+                gainComputedForDrive = d;
+                driveGain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+                compensationTanh = std::tanh (compensationLevel * driveGain);
+            }
+
+            const float o = maxBiasOffset * beta;
+
+            if (differs (o, tanhComputedForOffset))
+            {
+                tanhComputedForOffset = o;
+                tanhOfOffset = std::tanh (o);
+            }
+
+            const Stereo x = Stereo::of (l[i], r[i]);
+            const Stereo h = driveGain * x + o;
+
+            // waveshape() per lane: tanh itself is the library's, one call per channel.
+            const Stereo shaped = Stereo::of (std::tanh (h.left()), std::tanh (h.right())) - tanhOfOffset;
+            Stereo y = selectAbove (h, foldStart, shaped - foldSlope * (h - foldStart), shaped);
+
+            y = dcBlock.process (y);
+            shapedChunk[i] = y * compensationLevel / compensationTanh;
+
+            envelope = maxOf (glowDecay * envelope, absOf (h));
+            const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
+            glow = glowDecay * glow + glowGain * c;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float tau = toneChunk[i];
+
+            if (std::abs (tau - lastTone) > tiltRedesignThreshold)
+            {
+                left.updateTilt (tau);
+                lastTone = tau;
+                tiltLow.loadCoefficients (left.tiltLow, left.tiltLow);
+                tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
+            }
+
+            const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (shapedChunk[i])));
+
+            const Stereo x = Stereo::of (l[i], r[i]);
+            const Stereo processed = x + (y - x) * mixChunk[i];
+            const Stereo out = x + (processed - x) * k[i];
+            l[i] = out.left();
+            r[i] = out.right();
+        }
+    }
+
+    dcBlock.storeState (left.dcBlock, right.dcBlock);
+    topLowPass.storeState (left.topLowPass, right.topLowPass);
+    tiltLow.storeState (left.tiltLow, right.tiltLow);
+    tiltHigh.storeState (left.tiltHigh, right.tiltHigh);
+    left.envelope = envelope.left();
+    right.envelope = envelope.right();
+    left.glow = glow.left();
+    right.glow = glow.right();
+
+    // Both stages' controls: the right stage's followed the left one's sample for sample.
+    for (auto* stage : { &left, &right })
+    {
+        stage->driveSmoother = drive;
+        stage->biasSmoother = bias;
+        stage->toneSmoother = tone;
+        stage->mixSmoother = mix;
+        stage->lastTone = lastTone;
+        stage->gainComputedForDrive = gainComputedForDrive;
+        stage->driveGain = driveGain;
+        stage->compensationTanh = compensationTanh;
+        stage->tanhComputedForOffset = tanhComputedForOffset;
+        stage->tanhOfOffset = tanhOfOffset;
+    }
+
+    right.tiltLow.copyCoefficientsFrom (left.tiltLow);
+    right.tiltHigh.copyCoefficientsFrom (left.tiltHigh);
+}
 } // namespace bv

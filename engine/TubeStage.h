@@ -83,6 +83,15 @@ public:
         return x + (y - x) * mu;
     }
 
+    /** Runs a left and a right stage over a block of oversampled samples in place, both
+        channels in one pass, and blends each result with its input by the per-sample crossfade
+        k (0 = input, 1 = stage): x + (process (x) - x) * k, exactly as per-sample calls would
+        give. The two stages must have been prepared alike and given the same control targets
+        (as the processor does), so their smoothed controls and designs are identical: they are
+        computed once and shared. */
+    static void processStereo (TubeStage& left, TubeStage& right, float* leftSamples, float* rightSamples,
+                               const float* crossfade, int numSamples) noexcept;
+
 private:
     static constexpr float smoothingMs = 30.0f;
     static constexpr float tiltRedesignThreshold = 0.003f;
