@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -125,6 +126,11 @@ public:
 
 int main (int argc, char** argv)
 {
+    // The LV2 host scans ~/.lv2: a temporary home keeps an installed Brevane from shadowing the build.
+    juce::TemporaryFile home (juce::String(), juce::TemporaryFile::useHiddenFile);
+    home.getFile().createDirectory();
+    ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+
     juce::ScopedJuceInitialiser_GUI juceSupport;
     brevaneBundle = BREVANE_LV2_PATH;
 
@@ -139,6 +145,7 @@ int main (int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
+    home.getFile().deleteRecursively();
 
     const auto ours = reporter.cpuTimes.find ("PeerChain/Brevane_PhoneSpeakerMaster");
     const auto theirs = reporter.cpuTimes.find ("PeerChain/Exciter_BassEnhancer_Saturator_Limiter");
