@@ -37,8 +37,7 @@ void TubeStage::prepare (double oversampledRate) noexcept
 
     glow = 0.0f;
     envelope = 0.0f;
-    gainComputedForDrive = -1.0f;
-    tanhComputedForOffset = -1.0f;
+    driveCache = {};
 }
 
 void TubeStage::updateTilt (float tone) noexcept
@@ -61,9 +60,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 
     OnePole drive = left.driveSmoother, bias = left.biasSmoother, tone = left.toneSmoother, mix = left.mixSmoother;
     float lastTone = left.lastTone;
-    float gainComputedForDrive = left.gainComputedForDrive, driveGain = left.driveGain;
-    float compensationTanh = left.compensationTanh;
-    float tanhComputedForOffset = left.tanhComputedForOffset, tanhOfOffset = left.tanhOfOffset;
+    DriveCache driveCache = left.driveCache;
 
     StereoDcBlocker dcBlock (left.dcBlock, right.dcBlock);
     StereoBiquad topLowPass (left.topLowPass, right.topLowPass);
@@ -86,30 +83,17 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
             toneChunk[i] = tone.step();
             mixChunk[i] = mix.step();
 
-            if (differs (d, gainComputedForDrive))
-            {
-                gainComputedForDrive = d;
-                driveGain = std::pow (10.0f, maxDriveDb * d / 20.0f);
-                compensationTanh = std::tanh (compensationLevel * driveGain);
-            }
-
-            const float o = maxBiasOffset * beta;
-
-            if (differs (o, tanhComputedForOffset))
-            {
-                tanhComputedForOffset = o;
-                tanhOfOffset = std::tanh (o);
-            }
+            const float o = driveCache.refresh (d, beta);
 
             const Stereo x = Stereo::of (l[i], r[i]);
-            const Stereo h = driveGain * x + o;
+            const Stereo h = driveCache.gain * x + o;
 
             // waveshape() per lane: tanh itself is the library's, one call per channel.
-            const Stereo shaped = Stereo::of (std::tanh (h.left()), std::tanh (h.right())) - tanhOfOffset;
+            const Stereo shaped = Stereo::of (std::tanh (h.left()), std::tanh (h.right())) - driveCache.tanhOfOffset;
             Stereo y = selectAbove (h, foldStart, shaped - foldSlope * (h - foldStart), shaped);
 
             y = dcBlock.process (y);
-            shapedChunk[i] = y * compensationLevel / compensationTanh;
+            shapedChunk[i] = y * compensationLevel / driveCache.compensationTanh;
 
             envelope = maxOf (glowDecay * envelope, absOf (h));
             const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
@@ -155,11 +139,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         stage->toneSmoother = tone;
         stage->mixSmoother = mix;
         stage->lastTone = lastTone;
-        stage->gainComputedForDrive = gainComputedForDrive;
-        stage->driveGain = driveGain;
-        stage->compensationTanh = compensationTanh;
-        stage->tanhComputedForOffset = tanhComputedForOffset;
-        stage->tanhOfOffset = tanhOfOffset;
+        stage->driveCache = driveCache;
     }
 
     right.tiltLow.copyCoefficientsFrom (left.tiltLow);

@@ -52,28 +52,11 @@ public:
         if (std::abs (tau - lastTone) > tiltRedesignThreshold)
             updateTilt (tau);
 
-        // The drive gain, its compensation and tanh of the offset depend only on the smoothed
-        // controls; they are recomputed when those change, which gives identical values and
-        // spares three transcendental calls per sample once the controls have settled.
-        if (differs (d, gainComputedForDrive))
-        {
-            gainComputedForDrive = d;
-            driveGain = std::pow (10.0f, maxDriveDb * d / 20.0f);
-            compensationTanh = std::tanh (compensationLevel * driveGain);
-        }
-
-        const float o = maxBiasOffset * beta;
-
-        if (differs (o, tanhComputedForOffset))
-        {
-            tanhComputedForOffset = o;
-            tanhOfOffset = std::tanh (o);
-        }
-
-        const float h = driveGain * x + o;
-        float y = waveshape (h, tanhOfOffset);
+        const float o = driveCache.refresh (d, beta);
+        const float h = driveCache.gain * x + o;
+        float y = waveshape (h, driveCache.tanhOfOffset);
         y = dcBlock.process (y);
-        y = y * compensationLevel / compensationTanh;
+        y = y * compensationLevel / driveCache.compensationTanh;
         y = tiltHigh.process (tiltLow.process (topLowPass.process (y)));
 
         envelope = std::max (glowDecay * envelope, std::abs (h));
@@ -111,6 +94,37 @@ private:
 
     void updateTilt (float tone) noexcept;
 
+    /** The drive gain, its compensation and tanh of the bias offset. They depend only on the
+        smoothed controls, so they are recomputed only when those change: identical values, and
+        three transcendental calls per sample spared once the controls have settled. */
+    struct DriveCache
+    {
+        // -1 is never a valid input, so the first sample after preparation computes them.
+        float computedForDrive = -1.0f, gain = 1.0f, compensationTanh = 1.0f;
+        float computedForOffset = -1.0f, tanhOfOffset = 0.0f;
+
+        /** Brings the values up to date for the smoothed drive and bias; returns the bias offset. */
+        float refresh (float d, float beta) noexcept
+        {
+            if (differs (d, computedForDrive))
+            {
+                computedForDrive = d;
+                gain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+                compensationTanh = std::tanh (compensationLevel * gain);
+            }
+
+            const float o = maxBiasOffset * beta;
+
+            if (differs (o, computedForOffset))
+            {
+                computedForOffset = o;
+                tanhOfOffset = std::tanh (o);
+            }
+
+            return o;
+        }
+    };
+
     /** Exact comparison on purpose: a cached value is reused only for the very same input. */
     static bool differs (float a, float b) noexcept { return std::not_equal_to<float>() (a, b); }
 
@@ -121,10 +135,6 @@ private:
     Biquad tiltLow, tiltHigh, topLowPass;
     float glow = 0.0f;
     float envelope = 0.0f;
-
-    // Inputs of the values computed from the smoothed drive and bias; -1 is never a valid
-    // input, so the first sample after prepare computes them.
-    float gainComputedForDrive = -1.0f, driveGain = 1.0f, compensationTanh = 1.0f;
-    float tanhComputedForOffset = -1.0f, tanhOfOffset = 0.0f;
+    DriveCache driveCache;
 };
 } // namespace bv
