@@ -74,3 +74,11 @@ brevane_use_shared_code (brevane_update_helper)
 target_compile_definitions (brevane_tests PRIVATE
     BREVANE_UPDATE_HELPER_PATH="$<TARGET_FILE:brevane_update_helper>")
 add_dependencies (brevane_tests brevane_update_helper)
+
+# The standalone application on a display (the test script needs xwininfo from x11-utils).
+if (NOT BREVANE_SANITIZERS)
+    add_test (NAME Standalone.StartsShowsItsWindowAndQuitsCleanly
+              COMMAND "${CMAKE_CURRENT_SOURCE_DIR}/tests/standalone/StandaloneSmokeTest.sh"
+                      "$<TARGET_FILE:Brevane_Standalone>")
+    set_tests_properties (Standalone.StartsShowsItsWindowAndQuitsCleanly PROPERTIES LABELS standalone TIMEOUT 120 RUN_SERIAL TRUE)
+endif()
