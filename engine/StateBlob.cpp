@@ -3,6 +3,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/NumberText.h"
+#include "engine/Utf8.h"
 
 
 namespace
@@ -59,8 +60,8 @@ void prepareParameterChildren (juce::XmlElement& root, juce::AudioProcessorValue
         child->setAttribute ("value", (double) tree.getRawParameterValue (parameter->getParameterID())->load());
     }
 }
-/** The XML text of a blob in the host's wrapper format is parsed only when it is UTF-8: JUCE's
-    XML reader would run past the end of a truncated multi-byte character in a damaged blob. */
+/** The XML text of a blob in the host's wrapper format is parsed only when it is well-formed UTF-8:
+    JUCE's XML reader would run past the end of its buffer on a malformed sequence in a damaged blob. */
 bool textIsUtf8 (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8;
@@ -79,7 +80,7 @@ bool textIsUtf8 (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return true;
 
-    return juce::CharPointer_UTF8::isValidString (bytes + headerBytes, juce::jmin (storedLength, sizeInBytes - headerBytes));
+    return bv::isWellFormedUtf8 (bytes + headerBytes, (size_t) juce::jmin (storedLength, sizeInBytes - headerBytes));
 }
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "update/UpdateFiles.h"
 
+#include "engine/Utf8.h"
+
 #include <cstring>
 #include <limits>
 
@@ -69,7 +71,7 @@ juce::var parseJsonBytes (const void* data, size_t size)
     }
 
     if (size > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) size))
+        || ! bv::isWellFormedUtf8 (text, size))
         return {};
 
     juce::var parsed;

@@ -113,6 +113,7 @@ TEST (State, UnusableBlobsChangeNothing)
         { "not XML", rawBlob ({ 'V', 'C', '2', '!', 5, 0, 0, 0, 'h', 'e', 'l', 'l', 'o', 0 }) },
         { "other root", wrongTag },
         { "not UTF-8", fuzzFinding ("truncated-utf8.bin") },
+        { "malformed UTF-8 continuation", fuzzFinding ("malformed-continuation.bin") },
         { "garbage", rawBlob ({ 0xff, 0xfe, 0x00, 0x13, 'r', 'a', 'n', 'd', 'o', 'm', 0x80, 0x00, 0x7f }) },
     };
 

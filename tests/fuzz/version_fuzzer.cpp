@@ -1,6 +1,7 @@
 // Versions and addresses from arbitrary text: the comparison stays a consistent order and the
 // address rules never crash.
 
+#include "engine/Utf8.h"
 #include "update/Addresses.h"
 #include "update/Versions.h"
 
@@ -9,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Versions and addresses reach these functions as JSON strings, which are always UTF-8.
-    if (size > 65536 || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+    if (size > 65536 || ! bv::isWellFormedUtf8 (reinterpret_cast<const char*> (data), size))
         return 0;
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);

@@ -20,6 +20,10 @@ TEST (JsonBytes, OnlyUtf8JsonIsParsed)
         { "stray continuation bytes", "[1,2,\xb0\xb0\xb0\xb0]", false },
         { "truncated character at the end", "{\"name\": \"x\"}\xf0\x9f", false },
         { "invalid lead byte", "{\"name\": \"\xfe\"}", false },
+        { "lead byte where a continuation belongs", "{\"name\": \"\xc2\xc2\xc2\"}", false },
+        { "overlong form", "{\"name\": \"\xc0\xaf\"}", false },
+        { "surrogate", "{\"name\": \"\xed\xa0\x80\"}", false },
+        { "four-byte character", "{\"name\": \"\xf0\x9f\x8e\xa7\"}", true },
     };
 
     for (const auto& c : cases)
