@@ -5,6 +5,8 @@
 #include "engine/NumberText.h"
 #include "engine/Utf8.h"
 
+#include <string_view>
+
 
 namespace
 {
@@ -60,27 +62,53 @@ void prepareParameterChildren (juce::XmlElement& root, juce::AudioProcessorValue
         child->setAttribute ("value", (double) tree.getRawParameterValue (parameter->getParameterID())->load());
     }
 }
-/** The XML text of a blob in the host's wrapper format is parsed only when it is well-formed UTF-8:
-    JUCE's XML reader would run past the end of its buffer on a malformed sequence in a damaged blob. */
-bool textIsUtf8 (const void* data, int sizeInBytes)
+/** Where a blob in the host's wrapper format keeps its XML text: after the magic number and the
+    stored length, for that length or up to the end, whichever comes first. Empty when the wrapper's
+    own checks would refuse the blob anyway. */
+std::string_view xmlTextOf (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8;
     constexpr juce::uint32 magic = 0x21324356; // "VC2!"
 
     if (data == nullptr || sizeInBytes <= headerBytes)
-        return true; // refused by the wrapper's own checks
+        return {};
 
     auto* bytes = static_cast<const char*> (data);
 
     if (juce::ByteOrder::littleEndianInt (bytes) != magic)
-        return true;
+        return {};
 
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
     if (storedLength <= 0)
+        return {};
+
+    std::string_view text (bytes + headerBytes, (size_t) juce::jmin (storedLength, sizeInBytes - headerBytes));
+    return text.substr (0, text.find ('\0'));
+}
+
+/** Damaged text never reaches JUCE's XML reader, which reads past the end of its buffer on a
+    malformed UTF-8 sequence and loops forever on a processing instruction ("<?...?>") followed by
+    text inside an element. A saved state is well-formed UTF-8 and holds no processing instruction
+    but the XML declaration it starts with. */
+bool xmlTextIsSafeToParse (std::string_view text)
+{
+    if (! bv::isWellFormedUtf8 (text.data(), text.size()))
+        return false;
+
+    const auto firstStart = text.find ("<?");
+
+    if (firstStart == std::string_view::npos)
         return true;
 
-    return bv::isWellFormedUtf8 (bytes + headerBytes, (size_t) juce::jmin (storedLength, sizeInBytes - headerBytes));
+    const auto leadingSpace = text.find_first_not_of (" \t\r\n");
+
+    if (firstStart != leadingSpace)
+        return false;
+
+    const auto declarationEnd = text.find ("?>", firstStart + 2);
+
+    return declarationEnd != std::string_view::npos && text.find ("<?", declarationEnd) == std::string_view::npos;
 }
 } // namespace
 
@@ -95,7 +123,7 @@ void BrevaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BrevaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! textIsUtf8 (data, sizeInBytes))
+    if (! xmlTextIsSafeToParse (xmlTextOf (data, sizeInBytes)))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -114,6 +114,7 @@ TEST (State, UnusableBlobsChangeNothing)
         { "other root", wrongTag },
         { "not UTF-8", fuzzFinding ("truncated-utf8.bin") },
         { "malformed UTF-8 continuation", fuzzFinding ("malformed-continuation.bin") },
+        { "processing instruction inside an element", fuzzFinding ("instruction-in-element.bin") },
         { "garbage", rawBlob ({ 0xff, 0xfe, 0x00, 0x13, 'r', 'a', 'n', 'd', 'o', 'm', 0x80, 0x00, 0x7f }) },
     };
 
