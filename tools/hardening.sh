@@ -31,13 +31,14 @@ echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$repo/tests/sanitizers/ubsan.supp"
 
-# A crash leaves its input in build/asan/fuzz/artifacts: add it to the corpus with a regression test.
+# A crash or a hang (over 10 s for one input) leaves its input in build/asan/fuzz/artifacts: add it
+# to the corpus with a regression test.
 mkdir -p build/asan/fuzz/artifacts
 for target in state_fuzzer feed_fuzzer version_fuzzer; do
     work=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$work"/
     echo "[hardening] fuzzing $target for $fuzz_seconds s"
-    with_display build/asan/fuzz/"$target" -max_total_time="$fuzz_seconds" -max_len=4096 \
+    with_display build/asan/fuzz/"$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
         -artifact_prefix=build/asan/fuzz/artifacts/"$target"- -print_final_stats=1 "$work" 2>&1 | tail -n 12
     rm -rf "$work"
 done
