@@ -3,6 +3,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "engine/NumberText.h"
+#include "engine/PlainXml.h"
 #include "engine/Utf8.h"
 
 #include <string_view>
@@ -88,27 +89,10 @@ std::string_view xmlTextOf (const void* data, int sizeInBytes)
 }
 
 /** Damaged text never reaches JUCE's XML reader, which reads past the end of its buffer on a
-    malformed UTF-8 sequence and loops forever on a processing instruction ("<?...?>") followed by
-    text inside an element. A saved state is well-formed UTF-8 and holds no processing instruction
-    but the XML declaration it starts with. */
+    malformed UTF-8 sequence and loops forever on some constructs a saved state never holds. */
 bool xmlTextIsSafeToParse (std::string_view text)
 {
-    if (! bv::isWellFormedUtf8 (text.data(), text.size()))
-        return false;
-
-    const auto firstStart = text.find ("<?");
-
-    if (firstStart == std::string_view::npos)
-        return true;
-
-    const auto leadingSpace = text.find_first_not_of (" \t\r\n");
-
-    if (firstStart != leadingSpace)
-        return false;
-
-    const auto declarationEnd = text.find ("?>", firstStart + 2);
-
-    return declarationEnd != std::string_view::npos && text.find ("<?", declarationEnd) == std::string_view::npos;
+    return bv::isWellFormedUtf8 (text.data(), text.size()) && bv::isPlainXmlElementTree (text);
 }
 } // namespace
 
