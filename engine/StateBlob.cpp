@@ -13,6 +13,39 @@ namespace
 {
 const juce::Identifier programProperty ("program");
 
+/** "-0.25", "3", "0.6200000047683716": a number JUCE's reader takes as it stands. */
+bool isPlainDecimal (const juce::String& text)
+{
+    constexpr int longestPlainNumber = 40;
+    const auto digits = text.trimCharactersAtStart ("-");
+
+    return text.length() <= longestPlainNumber && text.indexOfChar ('-') <= 0
+        && digits.isNotEmpty() && digits.containsOnly ("0123456789.")
+        && digits.indexOfChar ('.') == digits.lastIndexOfChar ('.');
+}
+
+/** The root's own attributes as the tree will read them: "program" is read here (JUCE's integer
+    reader overflows on long digit strings) and removed, "dark" becomes a plain 1 or 0. Returns the
+    program index, 0 when absent or not a number. */
+int takeRootAttributes (juce::XmlElement& root, int numPrograms)
+{
+    const auto program = bv::parseFiniteNumber (root.getStringAttribute (programProperty.toString()));
+    root.removeAttribute (programProperty);
+
+    if (root.hasAttribute ("dark"))
+    {
+        const auto text = root.getStringAttribute ("dark");
+        const auto number = bv::parseFiniteNumber (text);
+        const bool dark = number.has_value() ? *number != 0.0 : text.trim().equalsIgnoreCase ("true");
+        root.setAttribute ("dark", dark ? 1 : 0);
+    }
+
+    if (! program.has_value())
+        return 0;
+
+    return (int) juce::jlimit (0.0, (double) (numPrograms - 1), *program);
+}
+
 /** Makes every PARAM child usable before the tree takes it over. A child whose value is not a finite
     number is dropped (a NaN or infinity would otherwise reach the audio); finite values outside a
     parameter's range are clamped into it. Each parameter left without a child gets one holding its
@@ -42,7 +75,9 @@ void prepareParameterChildren (juce::XmlElement& root, juce::AudioProcessorValue
         const auto range = parameter->getNormalisableRange().getRange();
         const auto clamped = juce::jlimit ((double) range.getStart(), (double) range.getEnd(), *value);
 
-        if (clamped != *value)
+        // JUCE's own number reader overflows on long exponents, so anything but a plain decimal
+        // is handed on as the value read here.
+        if (clamped != *value || ! isPlainDecimal (child->getStringAttribute ("value")))
             child->setAttribute ("value", clamped);
 
         restoredIds.add (id);
@@ -119,14 +154,13 @@ void BrevaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     xml->setTagName (apvts.state.getType().toString());
     prepareParameterChildren (*xml, apvts, getParameters());
 
+    // The program index lives in saved copies only.
+    const auto program = takeRootAttributes (*xml, getNumPrograms());
     auto restored = juce::ValueTree::fromXml (*xml);
 
     if (! restored.isValid())
         return;
 
-    currentProgram = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty (programProperty, 0));
-
-    // The program index lives in saved copies only.
-    restored.removeProperty (programProperty, nullptr);
+    currentProgram = program;
     apvts.replaceState (restored);
 }

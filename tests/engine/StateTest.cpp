@@ -158,6 +158,9 @@ TEST (State, ProgramIndexIsClampedOrDefaulted)
         { R"(program="42")", 18 },
         { R"(program="-3")", 0 },
         { R"(program="7")", 7 },
+        { R"(program="99999999999999999999")", 18 },
+        { R"(program="3.6")", 3 },
+        { R"(program="two")", 0 },
         { "", 0 },
     };
 
@@ -205,6 +208,8 @@ TEST (State, NonFiniteOrNonNumericValuesAreIgnoredAndOthersClamped)
         { "outputGain", "-1e9", -18.0f },
         { "outputGain", "nan", -6.0f },
         { "mode", "3", 1.0f },
+        { "brightness", "1e-99999999999", 0.0f },
+        { "brightness", "5e-1", 0.5f },
     };
 
     for (const auto& c : cases)

@@ -10,13 +10,14 @@
 
 namespace
 {
+// Made once and kept to the end: destroying them among the exit handlers would race JUCE's own
+// shutdown of its singletons.
 BrevaneProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juceSupport;
-    static BrevaneProcessor instance;
-    static const bool prepared = [] { instance.prepareToPlay (48000.0, 64); return true; }();
-    juce::ignoreUnused (prepared);
-    return instance;
+    static auto* juceSupport = new juce::ScopedJuceInitialiser_GUI();
+    static auto* instance = [] { auto* p = new BrevaneProcessor(); p->prepareToPlay (48000.0, 64); return p; }();
+    juce::ignoreUnused (juceSupport);
+    return *instance;
 }
 } // namespace
 
