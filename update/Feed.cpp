@@ -1,4 +1,5 @@
 #include "update/Feed.h"
+#include "update/UpdateFiles.h"
 
 namespace ovupdate
 {
@@ -21,7 +22,7 @@ juce::String platformKey()
 bool isValidFeed (const juce::var& value)
 {
     return value.isObject()
-        && (int) value.getProperty ("schema", 0) == supportedSchema
+        && jsonWholeNumber (value.getProperty ("schema", 0), 0) == supportedSchema
         && value.getProperty ("products", {}).isObject();
 }
 } // namespace ovupdate

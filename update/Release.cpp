@@ -1,4 +1,5 @@
 #include "update/Release.h"
+#include "update/UpdateFiles.h"
 
 #include "update/Addresses.h"
 #include "update/Feed.h"
@@ -58,13 +59,13 @@ Release releaseFromFeed (const juce::var& feed, const juce::String& productId)
     r.page = acceptableUrl (page) ? page : juce::String();
 
     r.date = entry.getProperty ("date", {}).toString();
-    r.critical = (bool) entry.getProperty ("critical", false);
+    r.critical = jsonFlag (entry.getProperty ("critical", false), false);
     r.notes = notesFrom (entry.getProperty ("notes", {}));
 
     r.version = platform.getProperty ("version", {}).toString().trim();
     r.url = absolute (platform.getProperty ("url", {}).toString().trim());
     r.sha256 = platform.getProperty ("sha256", {}).toString().trim().toLowerCase();
-    r.size = (juce::int64) platform.getProperty ("size", 0);
+    r.size = jsonWholeNumber (platform.getProperty ("size", 0), 0);
 
     return isUsable (r) ? r : Release();
 }

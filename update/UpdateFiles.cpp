@@ -2,6 +2,7 @@
 
 #include "engine/Utf8.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -97,5 +98,43 @@ juce::var readState()
     }
 
     return isJsonObject (state) ? state : juce::var (new juce::DynamicObject());
+}
+juce::int64 jsonWholeNumber (const juce::var& value, juce::int64 fallback)
+{
+    if (value.isInt() || value.isInt64())
+        return (juce::int64) value;
+
+    if (value.isDouble())
+    {
+        const double number = value;
+        constexpr double largestExact = 9.0e18; // inside the int64 range with room to spare
+
+        if (std::isfinite (number) && std::abs (number) < largestExact)
+            return (juce::int64) number;
+    }
+
+    return fallback;
+}
+
+bool jsonFlag (const juce::var& value, bool fallback)
+{
+    if (value.isBool())
+        return (bool) value;
+
+    if (value.isInt() || value.isInt64() || value.isDouble())
+        return (double) value != 0.0;
+
+    if (value.isString())
+    {
+        const auto text = value.toString().trim();
+
+        if (text.equalsIgnoreCase ("true") || text == "1")
+            return true;
+
+        if (text.equalsIgnoreCase ("false") || text == "0")
+            return false;
+    }
+
+    return fallback;
 }
 } // namespace ovupdate

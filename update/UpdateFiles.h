@@ -47,6 +47,15 @@ bool writeJsonFile (const juce::File& file, const juce::var& value);
     set.) */
 inline bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
 
+/** A whole number from a JSON value: integers as they are, finite numbers within range truncated,
+    anything else (strings, infinities, absurd magnitudes) the fallback. (Converting an infinite or
+    huge double to an integer is undefined, and JUCE's integer reading of strings overflows.) */
+juce::int64 jsonWholeNumber (const juce::var& value, juce::int64 fallback);
+
+/** A yes/no from a JSON value: booleans as they are, numbers true when not zero, the strings "true"
+    and "1" true and "false" and "0" false, anything else the fallback. */
+bool jsonFlag (const juce::var& value, bool fallback);
+
 /** The state object (never void: an unreadable file gives an empty object). Takes the file lock. */
 juce::var readState();
 } // namespace ovupdate

@@ -29,7 +29,7 @@ const juce::String unreadableFeed { "The update feed could not be read." };
 
 juce::int64 timeMember (const juce::var& object, const char* key)
 {
-    return (juce::int64) object.getProperty (key, 0);
+    return jsonWholeNumber (object.getProperty (key, 0), 0);
 }
 
 juce::var readCacheFile()
@@ -246,7 +246,7 @@ void Service::checkIfDue()
     if (fetching.load())
         return;
 
-    if (! (bool) readState().getProperty ("enabled", true))
+    if (! jsonFlag (readState().getProperty ("enabled", true), true))
         return;
 
     const auto cache = readCacheFile();
