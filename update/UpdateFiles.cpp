@@ -1,5 +1,6 @@
 #include "update/UpdateFiles.h"
 
+#include "engine/NumberText.h"
 #include "engine/Utf8.h"
 
 #include <cmath>
@@ -104,14 +105,17 @@ juce::int64 jsonWholeNumber (const juce::var& value, juce::int64 fallback)
     if (value.isInt() || value.isInt64())
         return (juce::int64) value;
 
-    if (value.isDouble())
-    {
-        const double number = value;
-        constexpr double largestExact = 9.0e18; // inside the int64 range with room to spare
+    std::optional<double> number;
 
-        if (std::isfinite (number) && std::abs (number) < largestExact)
-            return (juce::int64) number;
-    }
+    if (value.isDouble())
+        number = (double) value;
+    else if (value.isString())
+        number = bv::parseFiniteNumber (value.toString());
+
+    constexpr double largestExact = 9.0e18; // inside the int64 range with room to spare
+
+    if (number.has_value() && std::isfinite (*number) && std::abs (*number) < largestExact)
+        return (juce::int64) *number;
 
     return fallback;
 }

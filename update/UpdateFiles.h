@@ -47,8 +47,8 @@ bool writeJsonFile (const juce::File& file, const juce::var& value);
     set.) */
 inline bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
 
-/** A whole number from a JSON value: integers as they are, finite numbers within range truncated,
-    anything else (strings, infinities, absurd magnitudes) the fallback. (Converting an infinite or
+/** A whole number from a JSON value: integers as they are, finite numbers (also written as strings)
+    within range truncated, anything else (other strings, infinities, absurd magnitudes) the fallback. (Converting an infinite or
     huge double to an integer is undefined, and JUCE's integer reading of strings overflows.) */
 juce::int64 jsonWholeNumber (const juce::var& value, juce::int64 fallback);
 
