@@ -37,6 +37,10 @@ file (GLOB brevane_sources CONFIGURE_DEPENDS
 target_sources (Brevane PRIVATE ${brevane_sources})
 brevane_enable_warnings (${brevane_sources})
 
+# The lane tanh keeps its wide vectors inside functions compiled for their instruction set; the
+# compilers' notes about passing such vectors between functions built for other sets do not apply.
+set_property (SOURCE engine/LaneTanh.cpp APPEND PROPERTY COMPILE_OPTIONS -Wno-psabi)
+
 target_include_directories (Brevane PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
 
 # The same configuration must be seen by every unit that includes a JUCE header, so it is PUBLIC.

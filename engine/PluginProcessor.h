@@ -101,6 +101,11 @@ private:
     // The mode crossfade of each oversampled sample of the slice being processed.
     std::vector<float> modeCrossfade;
 
+    // The ceiling's samples past its knee in one channel of the slice: where they are, and
+    // their tanh arguments.
+    std::vector<int> ceilingPositions;
+    std::vector<float> ceilingArguments;
+
     // The dry oversampler's upsampled block (its own storage, filled from the wet one's).
     juce::dsp::AudioBlock<float> dryUpsampled;
 

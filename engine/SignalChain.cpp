@@ -6,6 +6,7 @@
 
 #include "engine/PluginProcessor.h"
 
+#include "engine/LaneTanh.h"
 #include "engine/PadeTanh.h"
 
 namespace
@@ -46,15 +47,32 @@ std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maxBlock)
     return oversampling;
 }
 
-float ceiling (float x) noexcept
+/** The ceiling over one channel: the samples past the knee are gathered, their tanh taken in
+    lanes, and each is put back as knee + range tanh ((|x| - knee) / range) with its sign. */
+void applyCeiling (float* samples, int numSamples, int* positions, float* arguments) noexcept
 {
-    const float v = std::abs (x);
+    int count = 0;
 
-    if (v <= ceilingKnee)
-        return x;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = std::abs (samples[i]);
 
-    const float limited = ceilingKnee + ceilingRange * std::tanh ((v - ceilingKnee) / ceilingRange);
-    return x < 0.0f ? -limited : limited;
+        if (v > ceilingKnee)
+        {
+            positions[count] = i;
+            arguments[count] = (v - ceilingKnee) / ceilingRange;
+            ++count;
+        }
+    }
+
+    bv::tanhEach (arguments, arguments, count);
+
+    for (int j = 0; j < count; ++j)
+    {
+        const int i = positions[j];
+        const float limited = ceilingKnee + ceilingRange * arguments[j];
+        samples[i] = samples[i] < 0.0f ? -limited : limited;
+    }
 }
 
 /** A NaN or infinity from upstream would lodge in every filter state and keep the output broken
@@ -122,6 +140,8 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
     bypassDryBuffer.setSize (numWorkChannels, maxBlock);
     modeCrossfade.assign (2 * (size_t) maxBlock, 0.0f);
+    ceilingPositions.assign ((size_t) maxBlock, 0);
+    ceilingArguments.assign ((size_t) maxBlock, 0.0f);
 
     // The dry oversampler's own upsampled block, which its downsampling reads: a run over silence
     // from the cleared state returns it and leaves every filter state at zero, and the reset
@@ -183,13 +203,19 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
 
     bypassRamp.setTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
 
-    // The untouched signal, delayed by exactly the reported latency.
+    // The untouched signal, delayed by exactly the reported latency. It is heard only while
+    // bypassed or fading; otherwise the delay line takes just the block's last samples, which
+    // are all its ring holds on to.
+    const bool bypassHeard = bypassRamp.isSmoothing() || bypassRamp.getCurrentValue() > 0.0f;
+    const int ringSize = bypassDelay.getMaximumDelayInSamples() + 2;
+    const int firstDelayed = bypassHeard ? 0 : std::max (0, n - ringSize);
+
     for (int ch = 0; ch < numWorkChannels; ++ch)
     {
         const float* in = workBuffer.getReadPointer (ch);
         float* delayed = bypassDryBuffer.getWritePointer (ch);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = firstDelayed; i < n; ++i)
         {
             bypassDelay.pushSample (ch, in[i]);
             delayed[i] = bypassDelay.popSample (ch);
@@ -257,17 +283,14 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     for (int i = 0; i < n; ++i)
     {
         const float g = outputGainRamp.getNextValue();
-        float l = left[i] * g;
-        float r = right[i] * g;
+        left[i] = left[i] * g;
+        right[i] = right[i] * g;
+    }
 
-        if (ceilingOn)
-        {
-            l = ceiling (l);
-            r = ceiling (r);
-        }
-
-        left[i] = l;
-        right[i] = r;
+    if (ceilingOn)
+    {
+        applyCeiling (left, n, ceilingPositions.data(), ceilingArguments.data());
+        applyCeiling (right, n, ceilingPositions.data(), ceilingArguments.data());
     }
 
     // The phone check follows the ceiling in its own pass: its filters run on local copies,

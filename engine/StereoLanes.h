@@ -45,6 +45,14 @@ struct Stereo
 
     float left() const noexcept { return _mm_cvtss_f32 (v); }
     float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
+
+    /** Left and right from two consecutive floats, and back. */
+    static Stereo fromPair (const float* pair) noexcept
+    {
+        return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (pair))) };
+    }
+
+    void toPair (float* pair) const noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (pair), v); }
 #else
     float l, r, l2, r2;
 
@@ -56,6 +64,14 @@ struct Stereo
 
     float left() const noexcept { return l; }
     float right() const noexcept { return r; }
+
+    static Stereo fromPair (const float* pair) noexcept { return of (pair[0], pair[1]); }
+
+    void toPair (float* pair) const noexcept
+    {
+        pair[0] = l;
+        pair[1] = r;
+    }
 #endif
 };
 

@@ -1,5 +1,7 @@
 #include "engine/TubeStage.h"
 
+#include "engine/LaneTanh.h"
+
 namespace bv
 {
 namespace
@@ -51,11 +53,13 @@ void TubeStage::updateTilt (float tone) noexcept
 void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSamples, float* rightSamples,
                                const float* crossfade, int numSamples) noexcept
 {
-    // Each chunk runs in two passes: the controls, the valve curve and everything else that
-    // needs a library call first, then the tone filters and the blends, which thereby keep
-    // their state in registers instead of saving it around every call.
+    // Each chunk runs in three steps: the controls and the driven samples; the valve curve's
+    // tanh for all of them at once, four lanes at a time; then the rest of the valve, the tone
+    // filters and the blends, whose state thereby stays in registers.
     constexpr int chunkSize = 64;
-    Stereo shapedChunk[chunkSize];
+    float driven[2 * chunkSize], curved[2 * chunkSize]; // left and right interleaved
+    float compensationArguments[chunkSize], offsets[chunkSize];
+    float compensationTanhs[chunkSize], offsetTanhs[chunkSize];
     float toneChunk[chunkSize], mixChunk[chunkSize];
 
     OnePole drive = left.driveSmoother, bias = left.biasSmoother, tone = left.toneSmoother, mix = left.mixSmoother;
@@ -76,6 +80,10 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         float* const r = rightSamples + start;
         const float* const k = crossfade + start;
 
+        // While the drive or the bias glides, its tanh values are computed per sample, in
+        // lanes too; once both have settled the cached ones serve the whole chunk.
+        bool controlsMoved = false;
+
         for (int i = 0; i < count; ++i)
         {
             const float d = drive.step();
@@ -83,25 +91,43 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
             toneChunk[i] = tone.step();
             mixChunk[i] = mix.step();
 
-            const float o = driveCache.refresh (d, beta);
+            controlsMoved = driveCache.refreshGain (d) || controlsMoved;
+            const float o = maxBiasOffset * beta;
+            controlsMoved = driveCache.noteOffset (o) || controlsMoved;
+            compensationArguments[i] = compensationLevel * driveCache.gain;
+            offsets[i] = o;
 
-            const Stereo x = Stereo::of (l[i], r[i]);
-            const Stereo h = driveCache.gain * x + o;
+            const Stereo h = driveCache.gain * Stereo::of (l[i], r[i]) + o;
+            h.toPair (driven + 2 * i);
+        }
 
-            // waveshape() per lane: tanh itself is the library's, one call per channel.
-            const Stereo shaped = Stereo::of (std::tanh (h.left()), std::tanh (h.right())) - driveCache.tanhOfOffset;
-            Stereo y = selectAbove (h, foldStart, shaped - foldSlope * (h - foldStart), shaped);
+        tanhEach (driven, curved, 2 * count);
 
-            y = dcBlock.process (y);
-            shapedChunk[i] = y * compensationLevel / driveCache.compensationTanh;
-
-            envelope = maxOf (glowDecay * envelope, absOf (h));
-            const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
-            glow = glowDecay * glow + glowGain * c;
+        if (controlsMoved)
+        {
+            tanhEach (compensationArguments, compensationTanhs, count);
+            tanhEach (offsets, offsetTanhs, count);
+            driveCache.compensationTanh = compensationTanhs[count - 1];
+            driveCache.tanhOfOffset = offsetTanhs[count - 1];
         }
 
         for (int i = 0; i < count; ++i)
         {
+            const float compensationTanh = controlsMoved ? compensationTanhs[i] : driveCache.compensationTanh;
+            const float tanhOfOffset = controlsMoved ? offsetTanhs[i] : driveCache.tanhOfOffset;
+
+            // waveshape() per lane.
+            const Stereo h = Stereo::fromPair (driven + 2 * i);
+            const Stereo shaped = Stereo::fromPair (curved + 2 * i) - tanhOfOffset;
+            Stereo y = selectAbove (h, foldStart, shaped - foldSlope * (h - foldStart), shaped);
+
+            y = dcBlock.process (y);
+            y = y * compensationLevel / compensationTanh;
+
+            envelope = maxOf (glowDecay * envelope, absOf (h));
+            const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
+            glow = glowDecay * glow + glowGain * c;
+
             const float tau = toneChunk[i];
 
             if (std::abs (tau - lastTone) > tiltRedesignThreshold)
@@ -112,7 +138,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
                 tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
             }
 
-            const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (shapedChunk[i])));
+            y = tiltHigh.process (tiltLow.process (topLowPass.process (y)));
 
             const Stereo x = Stereo::of (l[i], r[i]);
             const Stereo processed = x + (y - x) * mixChunk[i];

@@ -106,22 +106,36 @@ private:
         /** Brings the values up to date for the smoothed drive and bias; returns the bias offset. */
         float refresh (float d, float beta) noexcept
         {
-            if (differs (d, computedForDrive))
-            {
-                computedForDrive = d;
-                gain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+            if (refreshGain (d))
                 compensationTanh = std::tanh (compensationLevel * gain);
-            }
 
             const float o = maxBiasOffset * beta;
 
-            if (differs (o, computedForOffset))
-            {
-                computedForOffset = o;
+            if (noteOffset (o))
                 tanhOfOffset = std::tanh (o);
-            }
 
             return o;
+        }
+
+        /** Brings the gain up to date; true when the drive moved (compensationTanh is then stale). */
+        bool refreshGain (float d) noexcept
+        {
+            if (! differs (d, computedForDrive))
+                return false;
+
+            computedForDrive = d;
+            gain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+            return true;
+        }
+
+        /** Notes the bias offset; true when it moved (tanhOfOffset is then stale). */
+        bool noteOffset (float o) noexcept
+        {
+            if (! differs (o, computedForOffset))
+                return false;
+
+            computedForOffset = o;
+            return true;
         }
     };
 
