@@ -105,6 +105,35 @@ TEST (SignalChain, ReportsTheOversamplersLatency)
     EXPECT_EQ (p.getLatencySamples(), expected);
 }
 
+TEST (SignalChain, BypassFadesInAlikeWithLargeAndTinyBlocks)
+{
+    // Large blocks let the bypass delay skip what its ring would drop anyway while the effect is
+    // heard; tiny blocks never skip. The fade that follows must come out the same to the bit.
+    const auto input = noise (2, 36864, 0.9f);
+    std::array<juce::AudioBuffer<float>, 2> outputs;
+    const std::array<int, 2> blocks { 1024, 2 };
+
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        BrevaneProcessor p;
+        setValue (p, "mode", 1.0f);
+        prepare (p, rate, blocks[b]);
+
+        auto first = input;
+        first.setSize (2, 24576, true);
+        run (p, first, blocks[b]);
+        setValue (p, "bypass", 1.0f);
+
+        juce::AudioBuffer<float> second (2, 12288);
+        for (int ch = 0; ch < 2; ++ch)
+            second.copyFrom (ch, 0, input, ch, 24576, 12288);
+
+        outputs[b] = run (p, second, blocks[b]);
+    }
+
+    expectIdentical (outputs[0], outputs[1]);
+}
+
 TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
 {
     const auto input = noise (2, 48000, 0.9f);
