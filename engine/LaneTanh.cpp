@@ -27,14 +27,12 @@ constexpr int tanhIsOneBits = 0x41b00000;      // 22
 constexpr int tanhIsArgumentBits = 0x24000000; // 2^-55
 constexpr int infinityBits = 0x7f800000;
 
-// Packs of 4, 8 and 16 lanes. The same code serves every width, so each lane runs exactly the
+// Packs of 4 and 8 lanes. The same code serves every width, so each lane runs exactly the
 // same operations whatever the CPU; wider packs just do more lanes per instruction.
 typedef float Floats4 __attribute__ ((vector_size (16)));
 typedef int Ints4 __attribute__ ((vector_size (16)));
 typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef int Ints8 __attribute__ ((vector_size (32)));
-typedef float Floats16 __attribute__ ((vector_size (64)));
-typedef int Ints16 __attribute__ ((vector_size (64)));
 
 template <typename Pack>
 inline __attribute__ ((always_inline)) Pack splat (float value) noexcept
@@ -184,20 +182,13 @@ __attribute__ ((target ("avx2"))) void tanhEach8 (const float* in, float* out, i
     tanhEachWith<Floats8, Ints8> (in, out, count);
 }
 
-__attribute__ ((target ("avx512f"))) void tanhEach16 (const float* in, float* out, int count) noexcept
-{
-    tanhEachWith<Floats16, Ints16> (in, out, count);
-}
-
 using TanhKernel = void (*) (const float*, float*, int) noexcept;
 
-/** The widest pack this CPU runs, chosen once when the plug-in loads. */
+/** The widest pack this CPU runs, chosen once when the plug-in loads. (Packs of 16 measured
+    slower than packs of 8 on an AVX-512 server part: they are left out.) */
 TanhKernel widestKernel() noexcept
 {
     __builtin_cpu_init();
-
-    if (__builtin_cpu_supports ("avx512f"))
-        return tanhEach16;
 
     if (__builtin_cpu_supports ("avx2"))
         return tanhEach8;
@@ -219,9 +210,7 @@ void tanhEachInPacksOf (int lanes, const float* in, float* out, int count) noexc
 {
     __builtin_cpu_init();
 
-    if (lanes == 16 && __builtin_cpu_supports ("avx512f"))
-        tanhEach16 (in, out, count);
-    else if (lanes == 8 && __builtin_cpu_supports ("avx2"))
+    if (lanes == 8 && __builtin_cpu_supports ("avx2"))
         tanhEach8 (in, out, count);
     else
         tanhEach4 (in, out, count);

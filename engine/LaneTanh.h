@@ -20,13 +20,13 @@
 namespace bv
 {
 /** out[i] = std::tanh (in[i]) for count values, as many at a time as the CPU's vector
-    registers hold (4, 8 or 16). in and out may be the same array. The valve stage calls it on a whole chunk of driven samples: one pass without
+    registers hold (4 or 8). in and out may be the same array. The valve stage calls it on a whole chunk of driven samples: one pass without
     branches instead of a library call, with its data-dependent branches, per sample. */
 void tanhEach (const float* in, float* out, int count) noexcept;
 
 namespace detail
 {
-/** tanhEach in packs of the given width (4, 8 or 16), so that each width the CPU runs can be
+/** tanhEach in packs of the given width (4 or 8), so that each width the CPU runs can be
     checked; a width the CPU lacks runs in packs of 4. */
 void tanhEachInPacksOf (int lanes, const float* in, float* out, int count) noexcept;
 } // namespace detail

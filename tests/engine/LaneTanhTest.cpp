@@ -103,7 +103,7 @@ TEST_P (LaneTanh, GivesTheBitsOfStdTanhForEveryInputChecked)
 
 INSTANTIATE_TEST_SUITE_P (Widths, LaneTanh,
                           testing::Values (TanhCase { 4, false }, TanhCase { 4, true }, TanhCase { 8, false },
-                                           TanhCase { 8, true }, TanhCase { 16, false }, TanhCase { 16, true }));
+                                           TanhCase { 8, true }));
 
 TEST (LaneTanhEach, HandlesEveryCountAndWorksInPlace)
 {
