@@ -262,8 +262,11 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     {
         const int upSamples = (int) up.getNumSamples();
 
-        for (int i = 0; i < upSamples; ++i)
-            modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+        if (modeRamp.isSmoothing())
+            for (int i = 0; i < upSamples; ++i)
+                modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+        else
+            std::fill_n (modeCrossfade.begin(), upSamples, modeRamp.getTargetValue());
 
         bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
                                       modeCrossfade.data(), upSamples);
@@ -280,11 +283,19 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     const bool ceilingOn = ceilingParam->get();
     const bool phoneCheckOn = phoneCheckParam->get();
 
-    for (int i = 0; i < n; ++i)
+    if (outputGainRamp.isSmoothing())
     {
-        const float g = outputGainRamp.getNextValue();
-        left[i] = left[i] * g;
-        right[i] = right[i] * g;
+        for (int i = 0; i < n; ++i)
+        {
+            const float g = outputGainRamp.getNextValue();
+            left[i] = left[i] * g;
+            right[i] = right[i] * g;
+        }
+    }
+    else
+    {
+        juce::FloatVectorOperations::multiply (left, outputGainRamp.getTargetValue(), n);
+        juce::FloatVectorOperations::multiply (right, outputGainRamp.getTargetValue(), n);
     }
 
     if (ceilingOn)
