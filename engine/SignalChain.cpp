@@ -34,6 +34,11 @@ constexpr double outputGainRampSeconds = 0.03;
 // Advanced once per oversampled sample, so the crossfade lasts half this at the host rate: 25 ms.
 constexpr double modeRampSecondsAtHostRate = 0.05;
 
+// The longest ring once the input stops is the valve stage's 10 Hz DC blocker letting go of the
+// offset the bias leaves behind: a first-order decay of 55 dB per 100 ms, which takes 0.21 s from
+// the loudest offset (+14 dBFS, with the output at +12 dB and the ceiling off) to -100 dBFS.
+constexpr double tailSeconds = 0.25;
+
 constexpr float airMeterScale = 40.0f;
 constexpr float tubeMeterScale = 4.0f;
 
@@ -74,6 +79,11 @@ float copyAsFinite (const float* source, float* destination, int numSamples) noe
     return peak;
 }
 } // namespace
+
+double BrevaneProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
 
 void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {

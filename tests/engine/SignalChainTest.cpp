@@ -433,6 +433,34 @@ TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
     expectIdentical (run (p, input), run (fresh, input));
 }
 
+TEST (SignalChain, TheReportedTailCoversTheLongestRing)
+{
+    // The valve at its most asymmetric leaves the largest offset for the DC blocker to let go of,
+    // and +12 dB with the ceiling off keeps all of it.
+    const std::pair<const char*, float> loudestRing[] = { { "mode", 1.0f }, { "tubeDrive", 1.0f }, { "tubeBias", 1.0f },
+                                                           { "tubeTone", 0.0f }, { "warmth", 1.0f },
+                                                           { "outputGain", 12.0f }, { "ceilingOn", 0.0f } };
+
+    for (double fs : { 44100.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (fs) + " Hz");
+        BrevaneProcessor p;
+
+        for (const auto& [id, value] : loudestRing)
+            setValue (p, id, value);
+
+        prepare (p, fs, 512);
+        run (p, noise (2, (int) fs / 2, 1.0f), 512);
+
+        juce::AudioBuffer<float> silence (2, (int) (fs * (p.getTailLengthSeconds() + 0.1)));
+        silence.clear();
+        const auto out = run (p, silence, 512);
+        const auto tailEnd = p.getLatencySamples() + (int) std::ceil (p.getTailLengthSeconds() * fs);
+        EXPECT_LT (peakOf (out, tailEnd), 1.0e-5f) << "still ringing above -100 dBFS after the tail";
+        EXPECT_GT (peakOf (out), 0.1f) << "no ring to measure";
+    }
+}
+
 TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
 {
     // With everything after the valve stage transparent, the output of a processor switching from
