@@ -106,6 +106,7 @@ private:
 
     int currentProgram = 0;
     bool prepared = false;
+    bool glidesStartAtFirstBlock = false;
     int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneProcessor)

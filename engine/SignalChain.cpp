@@ -121,12 +121,11 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     bypassDelay.prepare (spec);
     bypassDelay.setDelay ((float) latency);
 
+    // The switches' glides start from the values the first block finds (see process).
     bypassRamp.reset (fs, bypassRampSeconds);
-    bypassRamp.setCurrentAndTargetValue (bypassParam->get() ? 1.0f : 0.0f);
     outputGainRamp.reset (fs, outputGainRampSeconds);
-    outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
     modeRamp.reset (fs, modeRampSecondsAtHostRate);
-    modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+    glidesStartAtFirstBlock = true;
 
     workBuffer.setSize (numWorkChannels, maxBlock);
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
@@ -153,6 +152,18 @@ void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool forceBypa
         return;
 
     juce::ScopedNoDenormals noDenormals;
+
+    // Hosts may restore a state or set parameters between preparing and the first block (an LV2
+    // host re-creating the plug-in for a new rate always restores after preparing it): the bypass,
+    // output gain and mode start out where the first block finds them instead of gliding there
+    // from the values at preparation.
+    if (glidesStartAtFirstBlock)
+    {
+        bypassRamp.setCurrentAndTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
+        outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
+        modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+        glidesStartAtFirstBlock = false;
+    }
 
     // A host may send more than it announced. The oversamplers and the mixer hold buffers for the
     // prepared size only, so longer blocks run as consecutive slices: nothing grows on this thread.

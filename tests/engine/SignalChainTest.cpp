@@ -433,6 +433,45 @@ TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
     expectIdentical (run (p, input), run (fresh, input));
 }
 
+TEST (SignalChain, SettingsArrivingBetweenPrepareAndTheFirstBlockApplyFromItsFirstSample)
+{
+    // An LV2 host re-creating the plug-in for a new rate prepares it first and restores the state
+    // after; other hosts set parameters after preparing. Either way the first block must sound as
+    // if the settings had been there all along: a bypassed session starts bypassed, a quiet one
+    // starts quiet.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+        bool hostBypass;
+    };
+
+    const Case cases[] = {
+        { "bypass", { { "bypass", 1.0f }, { "outputGain", 6.0f } }, false },
+        { "host bypass", { { "outputGain", 6.0f } }, true },
+        { "quiet valve", { { "mode", 1.0f }, { "outputGain", -18.0f }, { "mix", 0.4f } }, false },
+    };
+
+    const auto input = noise (2, 9600, 0.8f, 4);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BrevaneProcessor before, after, source;
+
+        for (const auto& [id, value] : c.values)
+        {
+            setValue (before, id, value);
+            setValue (source, id, value);
+        }
+
+        prepare (before);
+        prepare (after);
+        loadState (after, saveState (source));
+        expectIdentical (run (after, input, blockSize, c.hostBypass), run (before, input, blockSize, c.hostBypass));
+    }
+}
+
 TEST (SignalChain, TheReportedTailCoversTheLongestRing)
 {
     // The valve at its most asymmetric leaves the largest offset for the DC blocker to let go of,
