@@ -25,8 +25,9 @@ gtest_discover_tests (brevane_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 
 # The host side: JUCE's plug-in hosting classes in a program of their own, since the plug-in's
 # shared code is built without hosting support.
-add_executable (brevane_format_tests tests/format/FormatHostTest.cpp tests/TestMain.cpp)
-brevane_enable_warnings (tests/format/FormatHostTest.cpp)
+file (GLOB format_test_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/format/*.cpp")
+add_executable (brevane_format_tests ${format_test_sources} tests/TestMain.cpp)
+brevane_enable_warnings (${format_test_sources})
 target_link_libraries (brevane_format_tests PRIVATE
     juce::juce_audio_processors
     juce::juce_recommended_config_flags

@@ -35,7 +35,7 @@ public:
     bool hasEditor() const override { return true; }
 
     const juce::String getName() const override { return "Brevane"; }
-    double getTailLengthSeconds() const override { return 0.05; }
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -111,6 +111,7 @@ private:
 
     int currentProgram = 0;
     bool prepared = false;
+    bool glidesStartAtFirstBlock = false;
     int preparedBlockSize = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevaneProcessor)

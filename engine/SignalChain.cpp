@@ -35,6 +35,11 @@ constexpr double outputGainRampSeconds = 0.03;
 // Advanced once per oversampled sample, so the crossfade lasts half this at the host rate: 25 ms.
 constexpr double modeRampSecondsAtHostRate = 0.05;
 
+// The longest ring once the input stops is the valve stage's 10 Hz DC blocker letting go of the
+// offset the bias leaves behind: a first-order decay of 55 dB per 100 ms, which takes 0.21 s from
+// the loudest offset (+14 dBFS, with the output at +12 dB and the ceiling off) to -100 dBFS.
+constexpr double tailSeconds = 0.25;
+
 constexpr float airMeterScale = 40.0f;
 constexpr float tubeMeterScale = 4.0f;
 
@@ -93,6 +98,11 @@ float copyAsFinite (const float* source, float* destination, int numSamples) noe
 }
 } // namespace
 
+double BrevaneProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
 void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
     const auto fs = newSampleRate > 0.0 ? newSampleRate : 48000.0;
@@ -129,12 +139,11 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     bypassDelay.prepare (spec);
     bypassDelay.setDelay ((float) latency);
 
+    // The switches' glides start from the values the first block finds (see process).
     bypassRamp.reset (fs, bypassRampSeconds);
-    bypassRamp.setCurrentAndTargetValue (bypassParam->get() ? 1.0f : 0.0f);
     outputGainRamp.reset (fs, outputGainRampSeconds);
-    outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
     modeRamp.reset (fs, modeRampSecondsAtHostRate);
-    modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+    glidesStartAtFirstBlock = true;
 
     workBuffer.setSize (numWorkChannels, maxBlock);
     mixDryBuffer.setSize (numWorkChannels, maxBlock);
@@ -163,6 +172,18 @@ void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool forceBypa
         return;
 
     juce::ScopedNoDenormals noDenormals;
+
+    // Hosts may restore a state or set parameters between preparing and the first block (an LV2
+    // host re-creating the plug-in for a new rate always restores after preparing it): the bypass,
+    // output gain and mode start out where the first block finds them instead of gliding there
+    // from the values at preparation.
+    if (glidesStartAtFirstBlock)
+    {
+        bypassRamp.setCurrentAndTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
+        outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
+        modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+        glidesStartAtFirstBlock = false;
+    }
 
     // A host may send more than it announced. The oversamplers and the mixer hold buffers for the
     // prepared size only, so longer blocks run as consecutive slices: nothing grows on this thread.

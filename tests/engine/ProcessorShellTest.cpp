@@ -103,7 +103,7 @@ TEST (Processor, FixedFacts)
 {
     BrevaneProcessor p;
     EXPECT_EQ (p.getName(), "Brevane");
-    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.05);
+    EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 0.25);
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());

@@ -462,6 +462,73 @@ TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
     expectIdentical (run (p, input), run (fresh, input));
 }
 
+TEST (SignalChain, SettingsArrivingBetweenPrepareAndTheFirstBlockApplyFromItsFirstSample)
+{
+    // An LV2 host re-creating the plug-in for a new rate prepares it first and restores the state
+    // after; other hosts set parameters after preparing. Either way the first block must sound as
+    // if the settings had been there all along: a bypassed session starts bypassed, a quiet one
+    // starts quiet.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> values;
+        bool hostBypass;
+    };
+
+    const Case cases[] = {
+        { "bypass", { { "bypass", 1.0f }, { "outputGain", 6.0f } }, false },
+        { "host bypass", { { "outputGain", 6.0f } }, true },
+        { "quiet valve", { { "mode", 1.0f }, { "outputGain", -18.0f }, { "mix", 0.4f } }, false },
+    };
+
+    const auto input = noise (2, 9600, 0.8f, 4);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BrevaneProcessor before, after, source;
+
+        for (const auto& [id, value] : c.values)
+        {
+            setValue (before, id, value);
+            setValue (source, id, value);
+        }
+
+        prepare (before);
+        prepare (after);
+        loadState (after, saveState (source));
+        expectIdentical (run (after, input, blockSize, c.hostBypass), run (before, input, blockSize, c.hostBypass));
+    }
+}
+
+TEST (SignalChain, TheReportedTailCoversTheLongestRing)
+{
+    // The valve at its most asymmetric leaves the largest offset for the DC blocker to let go of,
+    // and +12 dB with the ceiling off keeps all of it.
+    const std::pair<const char*, float> loudestRing[] = { { "mode", 1.0f }, { "tubeDrive", 1.0f }, { "tubeBias", 1.0f },
+                                                           { "tubeTone", 0.0f }, { "warmth", 1.0f },
+                                                           { "outputGain", 12.0f }, { "ceilingOn", 0.0f } };
+
+    for (double fs : { 44100.0, 192000.0 })
+    {
+        SCOPED_TRACE (juce::String (fs) + " Hz");
+        BrevaneProcessor p;
+
+        for (const auto& [id, value] : loudestRing)
+            setValue (p, id, value);
+
+        prepare (p, fs, 512);
+        run (p, noise (2, (int) fs / 2, 1.0f), 512);
+
+        juce::AudioBuffer<float> silence (2, (int) (fs * (p.getTailLengthSeconds() + 0.1)));
+        silence.clear();
+        const auto out = run (p, silence, 512);
+        const auto tailEnd = p.getLatencySamples() + (int) std::ceil (p.getTailLengthSeconds() * fs);
+        EXPECT_LT (peakOf (out, tailEnd), 1.0e-5f) << "still ringing above -100 dBFS after the tail";
+        EXPECT_GT (peakOf (out), 0.1f) << "no ring to measure";
+    }
+}
+
 TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
 {
     // With everything after the valve stage transparent, the output of a processor switching from

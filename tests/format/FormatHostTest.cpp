@@ -1,13 +1,8 @@
 // What a host sees: the built VST3 and LV2 bundles loaded through JUCE's own hosting classes.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "FormatHost.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <cstdlib>
-
-#include <unistd.h>
 
 // Last, since Xlib defines macros with common names.
 #include <X11/Xlib.h>
@@ -37,22 +32,6 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (2);
 }
 
-/** Resident memory of this process in kilobytes. */
-long residentKb()
-{
-    long pages = 0, resident = 0;
-
-    if (auto* f = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-
-        std::fclose (f);
-    }
-
-    return resident * (long) (sysconf (_SC_PAGESIZE) / 1024);
-}
-
 // The LV2 host scans ~/.lv2; a temporary home keeps an installed copy from shadowing the build.
 class TemporaryHome : public testing::Environment
 {
@@ -80,65 +59,13 @@ private:
 
 [[maybe_unused]] auto* const temporaryHome = testing::AddGlobalTestEnvironment (new TemporaryHome);
 
-struct FormatCase
-{
-    const char* name;
-    const char* path;
-};
-
-void PrintTo (const FormatCase& c, std::ostream* out)
-{
-    *out << c.name << " bundle " << c.path;
-}
-
-std::unique_ptr<juce::AudioPluginFormat> makeFormat (const juce::String& name)
-{
-    if (name == "VST3")
-        return std::make_unique<juce::VST3PluginFormat>();
-
-    return std::make_unique<juce::LV2PluginFormat>();
-}
-
-const char* const parameterNames[] = { "Mode", "Brightness", "Warmth", "Tube Drive", "Tube Bias", "Tube Tone",
-                                       "Tube Mix", "Depth", "Phone Translate", "Phone Check", "Mix", "Output",
-                                       "Ceiling", "Bypass" };
-
 const char* const defaultTexts[] = { "Air", "35 %", "25 %", "30 %", "55 %", "50 %", "100 %",
                                      "35 %", "0 %", "Off", "100 %", "0.0 dB", "-0.3 dB", "Off" };
 
-class PluginFormat : public testing::TestWithParam<FormatCase>
+using namespace format_test;
+
+class PluginFormat : public HostedPluginTest
 {
-protected:
-    void SetUp() override
-    {
-        format = makeFormat (GetParam().name);
-        juce::OwnedArray<juce::PluginDescription> types;
-        format->findAllTypesForFile (types, GetParam().path);
-        ASSERT_EQ (types.size(), 1) << "no plug-in found in " << GetParam().path;
-        description = *types[0];
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> create()
-    {
-        juce::String error;
-        auto instance = format->createInstanceFromDescription (description, 48000.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    static juce::AudioProcessorParameter* findByName (juce::AudioPluginInstance& p, const juce::String& name)
-    {
-        for (auto* param : p.getParameters())
-            if (param->getName (64) == name)
-                return param;
-
-        return nullptr;
-    }
-
-    bool isVst3() const { return juce::String (GetParam().name) == "VST3"; }
-
-    std::unique_ptr<juce::AudioPluginFormat> format;
-    juce::PluginDescription description;
 };
 
 TEST_P (PluginFormat, DescribesAnEffectWithoutMidi)
@@ -346,7 +273,5 @@ TEST_P (PluginFormat, OpensResizesAndClosesTheEditorRepeatedly)
     plugin->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Bundles, PluginFormat,
-                          testing::Values (FormatCase { "VST3", BREVANE_VST3_PATH }, FormatCase { "LV2", BREVANE_LV2_PATH }),
-                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Bundles, PluginFormat, testing::ValuesIn (bundles), formatName);
 } // namespace

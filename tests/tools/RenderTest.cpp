@@ -114,7 +114,7 @@ TEST_F (Renderer, OutputIsAlignedWithTheInputAndCarriesTheTail)
         const auto rendered = readWav (output, &rate);
         EXPECT_EQ (rate, c.sampleRate);
         ASSERT_EQ (rendered.getNumChannels(), c.channels);
-        EXPECT_EQ (rendered.getNumSamples(), 12345 + (int) std::ceil (0.05 * c.sampleRate));
+        EXPECT_EQ (rendered.getNumSamples(), 12345 + (int) std::ceil (0.25 * c.sampleRate));
 
         for (int ch = 0; ch < c.channels; ++ch)
         {
