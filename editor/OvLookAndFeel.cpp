@@ -40,13 +40,13 @@ juce::uint8 scaledAlpha (juce::uint8 alpha, float factor)
 }
 } // namespace
 
-juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour)
+juce::TextLayout tooltipLayout (const juce::String& tip, juce::Colour colour)
 {
     juce::AttributedString s;
     s.setJustification (juce::Justification::centred);
     s.setWordWrap (juce::AttributedString::byWord);
     s.setLineSpacing (0.0f);
-    s.append (Paint::utf8 (text), juce::Font (juce::FontOptions (tooltipTextHeight, juce::Font::bold)), colour);
+    s.append (Paint::utf8 (tip), juce::Font (juce::FontOptions (tooltipTextHeight, juce::Font::bold)), colour);
 
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (s, tooltipMaxWidth);

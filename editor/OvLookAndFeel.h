@@ -47,4 +47,4 @@ public:
 };
 
 /** The tooltip text laid out centred, bold, with balanced lines at most 400 pixels wide. */
-juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour);
+juce::TextLayout tooltipLayout (const juce::String& tip, juce::Colour colour);
