@@ -58,10 +58,12 @@ if (NOT BREVANE_SANITIZERS)
 endif()
 
 # Threads at work together: the audio thread against hosts changing everything and against editors
-# coming and going (run under ThreadSanitizer in CI, and as plain tests everywhere).
+# coming and going, the update download against pills coming and going (run under ThreadSanitizer
+# in CI, and as plain tests everywhere).
 set (concurrency_test_sources
      tests/concurrency/ConcurrencyTest.cpp
-     tests/concurrency/EditorLifetimeTest.cpp)
+     tests/concurrency/EditorLifetimeTest.cpp
+     tests/concurrency/UpdatePillLifetimeTest.cpp)
 
 add_executable (brevane_concurrency_tests ${concurrency_test_sources} tests/TestMain.cpp)
 brevane_enable_warnings (${concurrency_test_sources})
