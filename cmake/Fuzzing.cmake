@@ -1,6 +1,6 @@
 # libFuzzer targets (clang, preset "asan"). Each reads its seed corpus from tests/fuzz/corpus/<name>.
 
-set (fuzz_targets state_fuzzer feed_fuzzer version_fuzzer)
+set (fuzz_targets state_fuzzer feed_fuzzer version_fuzzer text_fuzzer)
 
 foreach (name IN LISTS fuzz_targets)
     add_executable (${name} tests/fuzz/${name}.cpp)

@@ -58,10 +58,16 @@ if (NOT BREVANE_SANITIZERS)
     gtest_discover_tests (brevane_realtime_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endif()
 
-# Threads at work together: the audio thread against hosts changing everything (run under
-# ThreadSanitizer in CI, and as a plain test everywhere).
-add_executable (brevane_concurrency_tests tests/concurrency/ConcurrencyTest.cpp tests/TestMain.cpp)
-brevane_enable_warnings (tests/concurrency/ConcurrencyTest.cpp)
+# Threads at work together: the audio thread against hosts changing everything and against editors
+# coming and going, the update download against pills coming and going (run under ThreadSanitizer
+# in CI, and as plain tests everywhere).
+set (concurrency_test_sources
+     tests/concurrency/ConcurrencyTest.cpp
+     tests/concurrency/EditorLifetimeTest.cpp
+     tests/concurrency/UpdatePillLifetimeTest.cpp)
+
+add_executable (brevane_concurrency_tests ${concurrency_test_sources} tests/TestMain.cpp)
+brevane_enable_warnings (${concurrency_test_sources})
 brevane_use_shared_code (brevane_concurrency_tests)
 target_include_directories (brevane_concurrency_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/tests")
 target_link_libraries (brevane_concurrency_tests PRIVATE GTest::gtest)

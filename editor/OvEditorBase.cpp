@@ -6,9 +6,12 @@ namespace
 {
 const juce::String leftEarLettering { "ZIDOVEZUZ" };
 
-/** A title written as spaced single letters ("B R E V A N E") loses its spaces; any other text,
-    and titles of fewer than four words, stay as they are.
-*/
+juce::String rightEarLettering (const juce::String& title)
+{
+    return cleanTitle (title).toUpperCase() + "   v" + JucePlugin_VersionString;
+}
+} // namespace
+
 juce::String cleanTitle (const juce::String& text)
 {
     constexpr int minimumWords = 4;
@@ -30,12 +33,6 @@ juce::String cleanTitle (const juce::String& text)
 
     return text;
 }
-
-juce::String rightEarLettering (const juce::String& title)
-{
-    return cleanTitle (title).toUpperCase() + "   v" + JucePlugin_VersionString;
-}
-} // namespace
 
 OvEditorBase::OvEditorBase (juce::AudioProcessor& audioProcessor, const juce::String& title, const juce::String& subtitle)
     : juce::AudioProcessorEditor (audioProcessor),

@@ -5,6 +5,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+/** A title written as spaced single letters ("B R E V A N E") loses its spaces; any other text,
+    and titles of fewer than four words, stay as they are.
+*/
+juce::String cleanTitle (const juce::String& text);
+
 /** The editor frame: lays the whole interface out at one design size and shows it at any window
     size by scaling the rack panel with a single transform. Owns the house look-and-feel, the
     tooltip window and a 33 ms timer that drives tick().

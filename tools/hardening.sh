@@ -24,7 +24,7 @@ started=$(date +%s)
 # wrappers are the slowest units to build with the sanitizers.
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$(nproc)" --target brevane_tests brevane_concurrency_tests \
-    state_fuzzer feed_fuzzer version_fuzzer
+    state_fuzzer feed_fuzzer version_fuzzer text_fuzzer
 with_display ctest --preset asan -j "$(nproc)"
 echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date +%s) - started)) s"
 
@@ -34,7 +34,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$repo/test
 # A crash or a hang (over 10 s for one input) leaves its input in build/asan/fuzz/artifacts: add it
 # to the corpus with a regression test.
 mkdir -p build/asan/fuzz/artifacts
-for target in state_fuzzer feed_fuzzer version_fuzzer; do
+for target in state_fuzzer feed_fuzzer version_fuzzer text_fuzzer; do
     work=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$work"/
     echo "[hardening] fuzzing $target for $fuzz_seconds s"

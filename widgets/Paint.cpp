@@ -1,5 +1,6 @@
 #include "widgets/Paint.h"
 
+#include "engine/Utf8.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 
@@ -77,7 +78,10 @@ juce::String utf8 (const juce::String& s)
 
     bytes.push_back (0);
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size() - 1))
+    // JUCE's own check passes a lead byte followed by bytes that are no continuation bytes (an
+    // e-acute, byte E9, before " au" reads as the start of a three-byte sequence); taking such
+    // bytes as UTF-8 would turn correct text into a malformed string.
+    if (! bv::isWellFormedUtf8 (bytes.data(), bytes.size() - 1))
         return s;
 
     return juce::String::fromUTF8 (bytes.data(), (int) bytes.size() - 1);

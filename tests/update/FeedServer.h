@@ -24,8 +24,8 @@ public:
         stopThread (stopTimeoutMs);
     }
 
-    /** What the next requests are answered with. A hanging server accepts, reads the request and
-        then never answers until it is destroyed. */
+    /** What the next requests are answered with. While it hangs, the server accepts, reads each
+        request and then never answers it until it is destroyed. */
     void answer (int status, const juce::String& body)
     {
         const juce::ScopedLock sl (lock);
@@ -33,7 +33,7 @@ public:
         responseBody = body;
     }
 
-    void hang() { hanging = true; }
+    void hang (bool shouldHang = true) { hanging = shouldHang; }
 
     juce::String url() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/updates.json"; }
 

@@ -1,4 +1,5 @@
 #include "FeedServer.h"
+#include "MessageQueue.h"
 #include "UpdateTestSupport.h"
 
 #include "update/Addresses.h"
@@ -6,39 +7,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// JUCE's own dispatch step on Linux. The build forbids modal loops, so the tests pump the message
-// queue with it to let posted callbacks (closing the panel, a button click, a finished download)
-// run the way they would in a host.
-namespace juce::detail
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
-
 using namespace testing_support;
 using namespace ovupdate;
 
 namespace
 {
-constexpr int messageWaitMs = 20000;
-
-/** Runs the message queue until a callback posted now has run, so everything posted before it
-    has run too, or until the condition holds when one is given. */
-void dispatchUntil (const std::function<bool()>& condition = {})
-{
-    auto marker = std::make_shared<bool> (false);
-    juce::MessageManager::callAsync ([marker] { *marker = true; });
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) messageWaitMs;
-
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        if (condition != nullptr ? condition() : *marker)
-            return;
-
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-}
-
 juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();

@@ -38,6 +38,12 @@ TEST (Utf8Repair, RepairsOnlyTextWhoseBytesArrivedAsLatin1)
         { "already correct", "AIR " + middleDot + " TUBE", "AIR " + middleDot + " TUBE" },
         { "lone latin-1 letter", fromCodePoints ({ 0x00e9 }), fromCodePoints ({ 0x00e9 }) },
         { "beyond latin-1", fromCodePoints ({ 0x00c2, 0x00b7, 0x2014 }), fromCodePoints ({ 0x00c2, 0x00b7, 0x2014 }) },
+
+        // Latin-1 letters whose bytes look like the start of a UTF-8 sequence, followed by plain
+        // letters that are no continuation bytes: correct text, kept as it is.
+        { "two-byte lead before a space", "FU" + fromCodePoints ({ 0x00df }) + " PEDAL", "FU" + fromCodePoints ({ 0x00df }) + " PEDAL" },
+        { "three-byte lead before letters", "CAF" + fromCodePoints ({ 0x00e9 }) + " AU LAIT", "CAF" + fromCodePoints ({ 0x00e9 }) + " AU LAIT" },
+        { "four-byte lead before letters", "SE" + fromCodePoints ({ 0x00f1 }) + "ORA", "SE" + fromCodePoints ({ 0x00f1 }) + "ORA" },
     };
 
     for (const auto& c : cases)
