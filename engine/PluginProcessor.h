@@ -41,7 +41,7 @@ public:
     bool isMidiEffect() const override { return false; }
 
     int getNumPrograms() override;
-    int getCurrentProgram() override { return currentProgram; }
+    int getCurrentProgram() override { return currentProgram.load(); }
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
@@ -109,7 +109,7 @@ private:
     // The dry oversampler's upsampled block (its own storage, filled from the wet one's).
     juce::dsp::AudioBlock<float> dryUpsampled;
 
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 }; // set by hosts on any thread, read by the editor
     bool prepared = false;
     bool glidesStartAtFirstBlock = false;
     int preparedBlockSize = 0;

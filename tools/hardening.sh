@@ -46,5 +46,7 @@ done
 started=$(date +%s)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$(nproc)" --target brevane_concurrency_tests
-with_display ctest --preset tsan
+# clang 14's ThreadSanitizer can fail to map its shadow memory when a library is unloaded at exit
+# under full address-space randomisation; the tests run with randomisation off.
+with_display setarch "$(uname -m)" -R ctest --preset tsan
 echo "[hardening] ThreadSanitizer concurrency tests: $(($(date +%s) - started)) s"
