@@ -28,6 +28,8 @@ packages=(
     xvfb xauth x11-utils libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev ccache
     clang libclang-rt-14-dev
     nodejs npm python3
+    # the real hosts the host suite drives (tools/hosts.sh), and the locales it builds
+    ardour jalv jackd2 jack-tools locales
 )
 
 install_packages()
