@@ -68,6 +68,9 @@ private:
     /** Runs the chain over at most preparedBlockSize samples of the host buffer from start on. */
     SlicePeaks processSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool forceBypass);
 
+    /** After a restore, every parameter reports exactly the value the restored state holds. */
+    void readBackRestoredValues();
+
     double sampleRate = 48000.0;
 
     juce::AudioParameterBool* bypassParam = nullptr;

@@ -163,4 +163,21 @@ void BrevaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     currentProgram = program;
     apvts.replaceState (restored);
+    readBackRestoredValues();
+}
+
+void BrevaneProcessor::readBackRestoredValues()
+{
+    // The tree only pushes values that differ from what it holds. A switch a host left at, say, 0.64
+    // holds "1" already, so it would keep reading back 0.64 instead of the restored 1.
+    for (auto* base : getParameters())
+    {
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base))
+        {
+            const auto restored = parameter->convertTo0to1 (apvts.getRawParameterValue (parameter->getParameterID())->load());
+
+            if (parameter->getValue() != restored)
+                parameter->setValueNotifyingHost (restored);
+        }
+    }
 }

@@ -1,6 +1,8 @@
+#include "CommaLocale.h"
 #include "ProcessorHelpers.h"
 
 #include <cstring>
+#include <optional>
 
 using namespace testing_support;
 
@@ -238,14 +240,11 @@ TEST (State, NonFiniteOrNonNumericValuesAreIgnoredAndOthersClamped)
 }
 
 // A state saved by version 1.4.1. If a parameter ID is ever renamed, users' sessions stop recalling
-// it and this test fails.
+// it and this test fails. It reloads the same in a host running under a comma-decimal locale.
 TEST (State, FirstReleaseStateReloadsForever)
 {
     juce::MemoryBlock blob;
     ASSERT_TRUE (fixtureFile().loadFileAsData (blob)) << fixtureFile().getFullPathName();
-
-    BrevaneProcessor p;
-    loadState (p, blob);
 
     const std::map<juce::String, float> expected {
         { "mode", 1.0f }, { "brightness", 0.62f }, { "warmth", 0.41f }, { "tubeDrive", 0.57f },
@@ -254,13 +253,56 @@ TEST (State, FirstReleaseStateReloadsForever)
         { "ceilingOn", 0.0f }, { "bypass", 1.0f },
     };
 
-    const auto actual = snapshot (p);
-    ASSERT_EQ (actual.size(), expected.size());
+    for (const bool commaLocale : { false, true })
+    {
+        SCOPED_TRACE (commaLocale ? "de_DE" : "C");
+        std::optional<ScopedCommaLocale> locale;
 
-    for (const auto& [id, value] : expected)
-        EXPECT_NEAR (actual.at (id), value, 1e-5f) << id;
+        if (commaLocale)
+        {
+            locale.emplace();
+            ASSERT_TRUE (locale->isActive()) << "no de_DE.UTF-8 locale (localedef from Debian's locales)";
+        }
 
-    EXPECT_EQ (p.getCurrentProgram(), 12);
-    EXPECT_TRUE ((bool) p.apvts.state.getProperty ("dark"));
-    EXPECT_EQ (saveState (p), blob);
+        BrevaneProcessor p;
+        loadState (p, blob);
+
+        const auto actual = snapshot (p);
+        ASSERT_EQ (actual.size(), expected.size());
+
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (actual.at (id), value, 1e-5f) << id;
+
+        EXPECT_EQ (p.getCurrentProgram(), 12);
+        EXPECT_TRUE ((bool) p.apvts.state.getProperty ("dark"));
+        EXPECT_EQ (saveState (p), blob);
+    }
+}
+
+// A host may leave a switch at any normalised value (0.64 is "on"); the state holds the switch's
+// own value, and after a restore the host must read back exactly that, not what it set before.
+TEST (State, EveryParameterReadsBackTheRestoredValue)
+{
+    BrevaneProcessor source;
+    parameter (source, "ceilingOn").setValueNotifyingHost (0.64f);
+    parameter (source, "phoneCheck").setValueNotifyingHost (0.3f);
+    parameter (source, "mode").setValueNotifyingHost (0.7f);
+    const auto saved = saveState (source);
+
+    // The host changes something else, then restores: the switches keep their odd values, which the
+    // restored tree already matches.
+    setValue (source, "mix", 0.25f);
+    loadState (source, saved);
+
+    for (auto* base : source.getParameters())
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (base);
+        ASSERT_NE (p, nullptr);
+        const auto stored = source.apvts.getRawParameterValue (p->getParameterID())->load();
+        EXPECT_EQ (p->getValue(), p->convertTo0to1 (stored)) << p->getParameterID();
+    }
+
+    EXPECT_EQ (parameter (source, "ceilingOn").getValue(), 1.0f);
+    EXPECT_EQ (parameter (source, "phoneCheck").getValue(), 0.0f);
+    EXPECT_EQ (valueOf (source, "mix"), 1.0f);
 }
