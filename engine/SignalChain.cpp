@@ -139,7 +139,7 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     bypassDelay.prepare (spec);
     bypassDelay.setDelay ((float) latency);
 
-    // The switches' glides start from the values the first block finds (see process).
+    // The glides start from the values the first block finds (see process).
     bypassRamp.reset (fs, bypassRampSeconds);
     outputGainRamp.reset (fs, outputGainRampSeconds);
     modeRamp.reset (fs, modeRampSecondsAtHostRate);
@@ -175,13 +175,15 @@ void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool forceBypa
 
     // Hosts may restore a state or set parameters between preparing and the first block (an LV2
     // host re-creating the plug-in for a new rate always restores after preparing it): the bypass,
-    // output gain and mode start out where the first block finds them instead of gliding there
+    // output gain, mode and Mix start out where the first block finds them instead of gliding there
     // from the values at preparation.
     if (glidesStartAtFirstBlock)
     {
         bypassRamp.setCurrentAndTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
         outputGainRamp.setCurrentAndTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
         modeRamp.setCurrentAndTargetValue (modeParam->getIndex() == 1 ? 1.0f : 0.0f);
+        mixer.setWetMixProportion (juce::jlimit (0.0f, 1.0f, mixValue->load()));
+        mixer.reset();
         glidesStartAtFirstBlock = false;
     }
 

@@ -201,9 +201,9 @@ TEST (SignalChain, MixAtZeroIsTheInputThroughTheOversamplingPairOnly)
         pair.processSamplesDown (block);
     }
 
-    // The mixer glides from its initial all-wet setting over the framework's 50 ms ramp first.
+    // From the very first sample: a session saved at Mix 0 never plays processed sound on loading.
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = (int) (0.05 * rate) + blockSize; i < out.getNumSamples(); ++i)
+        for (int i = 0; i < out.getNumSamples(); ++i)
             ASSERT_NEAR (out.getSample (ch, i), expected.getSample (ch, i), 1e-6f) << ch << ", " << i;
 }
 
