@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/OvWidgets.h"
+#include "editor/PresetBox.h"
 #include "update/UpdatePill.h"
 #include "widgets/LookAndFeel.h"
 #include "widgets/OvPhoto.h"
@@ -71,7 +72,7 @@ private:
     Ovp::Look look;
     Ovp::Face face;
     Ovp::ComboLook comboLook;
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
     Ovp::Button nightButton;
     std::unique_ptr<ovupdate::UpdatePill> updatePill;
     Ovp::Toggle bypassToggle, phoneCheckToggle, ceilingToggle;

@@ -2,6 +2,7 @@
 // following the host, the tube knobs following the mode, and the night skin kept in the state.
 
 #include "EditorTestSupport.h"
+#include "MessageQueue.h"
 #include "widgets/KitTestSupport.h"
 
 #include <cmath>
@@ -160,6 +161,64 @@ TEST_F (BehaviourTest, PresetBoxFollowsTheHostWithoutCallingBack)
     // Clearing the box asks nothing of the processor.
     box.setSelectedId (0, juce::sendNotificationSync);
     EXPECT_EQ (processor.programCalls, 1);
+}
+
+/** Opens the box's menus inside the editor instead of in a window of their own (which needs a
+    window manager), so a test can drive them with keys as a user would. */
+struct MenusInsideTheEditor final : juce::LookAndFeel_V4
+{
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override
+    {
+        return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label).withParentComponent (box.getTopLevelComponent());
+    }
+};
+
+TEST_F (BehaviourTest, EveryPickFromThePresetMenuRecallsOnce)
+{
+    auto& e = open();
+    auto& box = e.getPresetBox();
+    MenusInsideTheEditor menus;
+    box.setLookAndFeel (&menus);
+
+    const struct
+    {
+        const char* name;
+        std::vector<int> keys;
+        int expectedCalls, expectedProgram;
+    } cases[] = {
+        // The menu opens on the shown item ("Phone Speaker Master"); picking it again brings back its values.
+        { "the shown preset", { juce::KeyPress::returnKey }, 1, 13 },
+        { "the next preset", { juce::KeyPress::downKey, juce::KeyPress::returnKey }, 1, 14 },
+        { "dismissed", { juce::KeyPress::escapeKey }, 0, 13 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.setCurrentProgram (13);
+        e.tick();
+        setValue (processor, "outputGain", -9.0f);
+        processor.programCalls = 0;
+
+        box.showPopup();
+        dispatchUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; });
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (menu, nullptr);
+
+        for (auto key : c.keys)
+            menu->keyPressed (juce::KeyPress (key));
+
+        dispatchUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
+        dispatchUntil();
+        e.tick();
+
+        EXPECT_EQ (processor.programCalls, c.expectedCalls);
+        EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram);
+        EXPECT_EQ (valueOf (processor, "outputGain"), c.expectedCalls == 1 ? 0.0f : -9.0f);
+        EXPECT_EQ (box.getSelectedId(), c.expectedProgram + 1);
+    }
+
+    box.setLookAndFeel (nullptr);
 }
 
 TEST_F (BehaviourTest, EnablesTheTubeKnobsWithTheMode)
