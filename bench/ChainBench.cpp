@@ -4,6 +4,7 @@
 
 #include "NoiseSource.h"
 #include "engine/PluginProcessor.h"
+#include "engine/Parameters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +41,7 @@ void processChain (benchmark::State& state, Scenario scenario)
     if (scenario == phoneSpeakerMaster)
     {
         processor.setCurrentProgram (13);
-        processor.apvts.getParameter ("phoneCheck")->setValueNotifyingHost (1.0f);
+        processor.apvts.getParameter (bv::ParamIDs::phoneCheck)->setValueNotifyingHost (1.0f);
     }
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

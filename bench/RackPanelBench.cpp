@@ -12,7 +12,7 @@ constexpr int plateWidth = 1040, plateHeight = 440;
 void paintPanel (benchmark::State& state, bool rebuildEachTime)
 {
     const auto pixelScale = (float) state.range (0);
-    RackPanel panel ("Brevane", "AIR TUBE PHONE-READY MASTERING", "ZIDOVEZUZ", "BREVANE   v1.4.1", Ov::Finish {});
+    RackPanel panel ("Brevane", "AIR TUBE PHONE-READY MASTERING", "ZIDOVEZUZ", "BREVANE   v" JucePlugin_VersionString, Ov::Finish {});
     panel.setSize (plateWidth, plateHeight);
 
     juce::Image target (juce::Image::ARGB, juce::roundToInt (plateWidth * pixelScale),

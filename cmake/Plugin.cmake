@@ -12,7 +12,7 @@ endif()
 juce_add_plugin (Brevane
     PRODUCT_NAME "Brevane"
     COMPANY_NAME "Orvel"
-    VERSION 1.4.1
+    VERSION ${PROJECT_VERSION}
     FORMATS ${brevane_formats}
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE

@@ -2,6 +2,7 @@
 
 #include "editor/OvLookAndFeel.h"
 #include "editor/RackPanel.h"
+#include "widgets/FrameRate.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,7 +43,7 @@ public:
     RackPanel& getRack() noexcept { return rack; }
 
     static constexpr float maximumScale = 1.5f;
-    static constexpr int tickIntervalMs = 33;
+    static constexpr int tickIntervalMs = Ov::frameIntervalMs;
     static constexpr int tooltipDelayMs = 600;
 
 protected:

@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "widgets/OvTheme.h"
 #include "widgets/Palette.h"
@@ -9,7 +10,6 @@
 
 namespace
 {
-const juce::Identifier darkProperty ("dark");
 const juce::String productId ("brevane");
 const juce::String version (JucePlugin_VersionString);
 
@@ -36,8 +36,7 @@ const juce::Colour airLens { 0xff4fb3ff };
 const juce::Colour tubeLens { 0xffff9a2e };
 
 // The pill's right edge stays at x = 491 whatever its caption says.
-constexpr int pillRightAnchor = 471, pillTop = 20, pillMargin = 20, pillMinWidth = 76;
-constexpr float pillMeasureHeight = 12.4f;
+constexpr int pillRightEdge = 491, pillTop = 20;
 
 struct Bounds
 {
@@ -63,12 +62,12 @@ Ovp::Skin skinFor (bool night)
 
 bool isNight (BrevaneProcessor& p)
 {
-    return (bool) p.apvts.state.getProperty (darkProperty, false);
+    return (bool) p.apvts.state.getProperty (bv::StateIDs::dark, false);
 }
 
 bool isTubeMode (BrevaneProcessor& p)
 {
-    return juce::roundToInt (p.apvts.getRawParameterValue ("mode")->load()) == 1;
+    return juce::roundToInt (p.apvts.getRawParameterValue (bv::ParamIDs::mode)->load()) == 1;
 }
 
 float clampTarget (float f)
@@ -125,20 +124,20 @@ BrevaneEditor::BrevaneEditor (BrevaneProcessor& p)
       processorRef (p),
       face (look),
       nightButton (look),
-      bypassToggle (look, param (p, "bypass"), "BYPASS", "BYPASS", bypassCap),
-      phoneCheckToggle (look, param (p, "phoneCheck"), "PHONE CHECK", "PHONE CHECK", phoneCheckCap),
-      ceilingToggle (look, param (p, "ceilingOn"), "-0.3 dB", "OFF", amberCap),
-      modeRow (look, param (p, "mode"), { "AIR", "TUBE + AIR" }, amberCap),
-      brightnessKnob (look, param (p, "brightness"), "BRIGHTNESS", 46.0f, -78.0f, true),
-      warmthKnob (look, param (p, "warmth"), "WARMTH", 46.0f, -78.0f, true),
-      driveKnob (look, param (p, "tubeDrive"), "DRIVE", 30.0f, -54.0f, false),
-      biasKnob (look, param (p, "tubeBias"), "BIAS", 30.0f, -54.0f, true),
-      toneKnob (look, param (p, "tubeTone"), "TONE", 30.0f, -54.0f, true),
-      tubeMixKnob (look, param (p, "tubeMix"), "TUBE MIX", 30.0f, -54.0f, false),
-      depthKnob (look, param (p, "depth"), "DEPTH", 30.0f, -54.0f, false),
-      translateKnob (look, param (p, "phoneTranslate"), "TRANSLATE", 32.0f, -56.0f, false),
-      mixKnob (look, param (p, "mix"), "MIX", 28.0f, -52.0f, false),
-      outputKnob (look, param (p, "outputGain"), "OUTPUT", 28.0f, -52.0f, false),
+      bypassToggle (look, param (p, bv::ParamIDs::bypass), "BYPASS", "BYPASS", bypassCap),
+      phoneCheckToggle (look, param (p, bv::ParamIDs::phoneCheck), "PHONE CHECK", "PHONE CHECK", phoneCheckCap),
+      ceilingToggle (look, param (p, bv::ParamIDs::ceilingOn), "-0.3 dB", "OFF", amberCap),
+      modeRow (look, param (p, bv::ParamIDs::mode), { "AIR", "TUBE + AIR" }, amberCap),
+      brightnessKnob (look, param (p, bv::ParamIDs::brightness), "BRIGHTNESS", 46.0f, -78.0f, true),
+      warmthKnob (look, param (p, bv::ParamIDs::warmth), "WARMTH", 46.0f, -78.0f, true),
+      driveKnob (look, param (p, bv::ParamIDs::tubeDrive), "DRIVE", 30.0f, -54.0f, false),
+      biasKnob (look, param (p, bv::ParamIDs::tubeBias), "BIAS", 30.0f, -54.0f, true),
+      toneKnob (look, param (p, bv::ParamIDs::tubeTone), "TONE", 30.0f, -54.0f, true),
+      tubeMixKnob (look, param (p, bv::ParamIDs::tubeMix), "TUBE MIX", 30.0f, -54.0f, false),
+      depthKnob (look, param (p, bv::ParamIDs::depth), "DEPTH", 30.0f, -54.0f, false),
+      translateKnob (look, param (p, bv::ParamIDs::phoneTranslate), "TRANSLATE", 32.0f, -56.0f, false),
+      mixKnob (look, param (p, bv::ParamIDs::mix), "MIX", 28.0f, -52.0f, false),
+      outputKnob (look, param (p, bv::ParamIDs::outputGain), "OUTPUT", 28.0f, -52.0f, false),
       inputLedsLeft (look, ledCount, ledGap, ledRangeDb),
       inputLedsRight (look, ledCount, ledGap, ledRangeDb),
       vu (look),
@@ -202,7 +201,7 @@ BrevaneEditor::BrevaneEditor (BrevaneProcessor& p)
     nightButton.onClick = [this]
     {
         const auto nowNight = ! isNight (processorRef);
-        processorRef.apvts.state.setProperty (darkProperty, nowNight, nullptr);
+        processorRef.apvts.state.setProperty (bv::StateIDs::dark, nowNight, nullptr);
         applyTheme (nowNight);
     };
 
@@ -302,13 +301,8 @@ void BrevaneEditor::placeUpdatePill()
     if (updatePill == nullptr)
         return;
 
-    const auto style = pillStyle();
-    const auto& release = updatePill->getRelease();
-    const auto text = style.label + " " + (ovupdate::isUsable (release) ? release.version : juce::String ("0.0.0"));
-    const auto measured = juce::GlyphArrangement::getStringBounds (style.font.withHeight (pillMeasureHeight), text).getWidth();
-    const auto w = juce::jmax (pillMinWidth, juce::roundToInt (measured));
-
-    updatePill->setBounds (pillRightAnchor - w, pillTop, w + pillMargin, ovupdate::UpdatePill::preferredHeight);
+    const auto w = updatePill->getPreferredWidth();
+    updatePill->setBounds (pillRightEdge - w, pillTop, w, ovupdate::UpdatePill::preferredHeight);
     updatePill->toFront (false);
 }
 
@@ -385,4 +379,10 @@ void BrevaneEditor::applyTheme (bool night)
 
     updateModeEnablement();
     repaint();
+}
+
+// The processor's editor is made here, so the audio engine builds without knowing the editor.
+juce::AudioProcessorEditor* BrevaneProcessor::createEditor()
+{
+    return new BrevaneEditor (*this);
 }

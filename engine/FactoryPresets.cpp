@@ -1,4 +1,5 @@
 #include "engine/FactoryPresets.h"
+#include "engine/Parameters.h"
 
 namespace
 {
@@ -15,14 +16,14 @@ struct TubeRow
 
 std::vector<std::pair<const char*, float>> airValues (AirRow r)
 {
-    return { { "mode", 0.0f }, { "brightness", r.brightness }, { "warmth", r.warmth } };
+    return { { bv::ParamIDs::mode, 0.0f }, { bv::ParamIDs::brightness, r.brightness }, { bv::ParamIDs::warmth, r.warmth } };
 }
 
 std::vector<std::pair<const char*, float>> tubeValues (TubeRow r)
 {
-    return { { "mode", 1.0f }, { "brightness", r.brightness }, { "warmth", r.warmth },
-             { "tubeDrive", r.drive }, { "tubeBias", r.bias }, { "tubeTone", r.tone },
-             { "tubeMix", r.mix }, { "depth", r.depth } };
+    return { { bv::ParamIDs::mode, 1.0f }, { bv::ParamIDs::brightness, r.brightness }, { bv::ParamIDs::warmth, r.warmth },
+             { bv::ParamIDs::tubeDrive, r.drive }, { bv::ParamIDs::tubeBias, r.bias }, { bv::ParamIDs::tubeTone, r.tone },
+             { bv::ParamIDs::tubeMix, r.mix }, { bv::ParamIDs::depth, r.depth } };
 }
 
 std::vector<std::pair<const char*, float>> with (std::vector<std::pair<const char*, float>> values,
@@ -52,18 +53,18 @@ std::vector<Preset> buildFactoryPresets()
         { "TUBE + AIR", "Crunchy Drums", tubeValues ({ 0.45f, 0.20f, 0.70f, 0.35f, 0.60f, 0.55f, 0.25f }) },
 
         { "PHONE", "Phone Speaker Master",
-          with (tubeValues ({ 0.45f, 0.30f, 0.25f, 0.60f, 0.55f, 0.65f, 0.35f }), { { "phoneTranslate", 0.65f } }) },
+          with (tubeValues ({ 0.45f, 0.30f, 0.25f, 0.60f, 0.55f, 0.65f, 0.35f }), { { bv::ParamIDs::phoneTranslate, 0.65f } }) },
         { "PHONE", "Phone Vocal Clarity",
-          with (airValues ({ 0.55f, 0.20f }), { { "phoneTranslate", 0.55f } }) },
+          with (airValues ({ 0.55f, 0.20f }), { { bv::ParamIDs::phoneTranslate, 0.55f } }) },
         { "PHONE", "TikTok / Reels Loud",
           with (tubeValues ({ 0.50f, 0.35f, 0.40f, 0.65f, 0.60f, 0.80f, 0.40f }),
-                { { "phoneTranslate", 0.80f }, { "outputGain", 2.0f } }) },
+                { { bv::ParamIDs::phoneTranslate, 0.80f }, { bv::ParamIDs::outputGain, 2.0f } }) },
         { "PHONE", "Podcast Voice",
-          with (tubeValues ({ 0.40f, 0.45f, 0.30f, 0.75f, 0.50f, 0.70f, 0.15f }), { { "phoneTranslate", 0.60f } }) },
+          with (tubeValues ({ 0.40f, 0.45f, 0.30f, 0.75f, 0.50f, 0.70f, 0.15f }), { { bv::ParamIDs::phoneTranslate, 0.60f } }) },
         { "PHONE", "Bass-Heavy Mix on Phone",
-          with (tubeValues ({ 0.40f, 0.25f, 0.30f, 0.60f, 0.55f, 0.60f, 0.30f }), { { "phoneTranslate", 1.0f } }) },
+          with (tubeValues ({ 0.40f, 0.25f, 0.30f, 0.60f, 0.55f, 0.60f, 0.30f }), { { bv::ParamIDs::phoneTranslate, 1.0f } }) },
         { "PHONE", "Instagram Story Voice-over",
-          with (airValues ({ 0.60f, 0.35f }), { { "phoneTranslate", 0.70f }, { "outputGain", 1.0f } }) },
+          with (airValues ({ 0.60f, 0.35f }), { { bv::ParamIDs::phoneTranslate, 0.70f }, { bv::ParamIDs::outputGain, 1.0f } }) },
     };
 }
 } // namespace

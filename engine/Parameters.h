@@ -23,6 +23,15 @@ namespace ParamIDs
     inline constexpr const char* bypass = "bypass";
 }
 
+/** Properties of the state tree's root besides the parameters. */
+namespace StateIDs
+{
+    /** The night-skin choice, written by the editor; absent means the studio skin. */
+    inline constexpr const char* dark = "dark";
+    /** The last recalled factory preset, in saved copies only. */
+    inline constexpr const char* program = "program";
+}
+
 /** The version hint every parameter ID carries. */
 inline constexpr int parameterVersionHint = 1;
 

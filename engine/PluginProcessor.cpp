@@ -1,5 +1,4 @@
 #include "engine/PluginProcessor.h"
-#include "editor/PluginEditor.h"
 
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
@@ -65,11 +64,6 @@ void BrevaneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 juce::AudioProcessorParameter* BrevaneProcessor::getBypassParameter() const
 {
     return bypassParam;
-}
-
-juce::AudioProcessorEditor* BrevaneProcessor::createEditor()
-{
-    return new BrevaneEditor (*this);
 }
 
 //==============================================================================

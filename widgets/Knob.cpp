@@ -2,12 +2,12 @@
 
 #include "widgets/CachedLayer.h"
 #include "widgets/Fonts.h"
+#include "widgets/FrameRate.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int timerMs = 33;                      // 30 Hz
 constexpr float sweepDegrees = 270.0f;           // value 0 at lower left, 1 at lower right
 constexpr float glide = 0.35f;                   // share of the remaining distance covered per tick
 constexpr float snapDistance = 0.0008f;
@@ -137,7 +137,7 @@ Knob::Knob (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::String
                                        juce::ModifierKeys::altModifier);
     addAndMakeVisible (*slider);
 
-    startTimer (timerMs);
+    startTimer (Ov::frameIntervalMs);
 }
 
 Knob::~Knob()

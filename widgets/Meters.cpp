@@ -2,6 +2,7 @@
 
 #include "widgets/CachedLayer.h"
 #include "widgets/Fonts.h"
+#include "widgets/FrameRate.h"
 
 #include <array>
 #include <cmath>
@@ -32,7 +33,6 @@ constexpr std::array<VuPoint, 9> vuScale { { { -23.0f, 0.0f }, { -20.0f, 0.04f }
                                              { -7.0f, 0.46f }, { -5.0f, 0.58f }, { -3.0f, 0.70f },
                                              { 0.0f, 0.82f }, { 3.0f, 0.97f }, { 4.0f, 1.0f } } };
 
-constexpr int ledTimerMs = 33;
 constexpr float ledRise = 0.6f, ledFall = 0.22f, ledStill = 0.002f;
 constexpr float amberZone = 0.6f, redZone = 0.85f;
 
@@ -219,7 +219,7 @@ Leds::Leds (Look& lookToUse, int ledCount, int ledGap, float rangeInDb)
       rangeDb (rangeInDb)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (ledTimerMs);
+    startTimer (Ov::frameIntervalMs);
 }
 
 void Leds::timerCallback()

@@ -1,8 +1,9 @@
 #include "widgets/Ornaments.h"
 
+#include "widgets/FrameRate.h"
+
 namespace
 {
-constexpr int timerMs = 33;
 constexpr float glowEase = 0.18f, glowStill = 0.003f;
 constexpr float jewelEase = 0.25f, jewelStill = 0.004f;
 
@@ -22,7 +23,7 @@ TubeWindow::TubeWindow (Look& lookToUse, juce::Image valvePhoto)
       photo (std::move (valvePhoto))
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (timerMs);
+    startTimer (Ov::frameIntervalMs);
 }
 
 void TubeWindow::timerCallback()
@@ -81,7 +82,7 @@ Jewel::Jewel (Look& lookToUse, juce::Colour lensColour)
       colour (lensColour)
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (timerMs);
+    startTimer (Ov::frameIntervalMs);
 }
 
 void Jewel::timerCallback()

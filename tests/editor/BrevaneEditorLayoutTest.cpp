@@ -105,7 +105,7 @@ TEST_F (LayoutTest, PrintsTheLegendsWithTheVersionFilledIn)
     for (const auto& t : texts)
         EXPECT_FALSE (t.text.contains ("@VER@")) << t.text;
 
-    EXPECT_EQ (texts.back().text, "BREVANE  v1.4.1");
+    EXPECT_EQ (texts.back().text, "BREVANE  v" JucePlugin_VersionString);
     EXPECT_EQ (texts.back().angle, 90.0f);
     EXPECT_EQ (texts.front().text, "BREVANE");
     EXPECT_EQ (texts.front().style, 1);

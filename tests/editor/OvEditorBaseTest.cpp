@@ -61,7 +61,7 @@ TEST (EditorFrame, HandsThePanelItsEarLettering)
     TestEditor editor (processor, "B r e v a n e");
 
     EXPECT_EQ (editor.getRack().leftEarText, "ZIDOVEZUZ");
-    EXPECT_EQ (editor.getRack().rightEarText, "BREVANE   v1.4.1");
+    EXPECT_EQ (editor.getRack().rightEarText, "BREVANE   v" JucePlugin_VersionString);
     EXPECT_EQ (editor.getRack().subtitle, productSubtitle);
     EXPECT_EQ (editor.getRack().getParentComponent(), &editor);
     EXPECT_EQ (&editor.getLookAndFeel(), &editor.getRack().getLookAndFeel());
@@ -155,7 +155,7 @@ struct PanelCache : public ::testing::Test
 {
     PanelCache() { panel.setSize (1040, 440); }
 
-    RackPanel panel { "Brevane", productSubtitle, "ZIDOVEZUZ", "BREVANE   v1.4.1", Ov::Finish {} };
+    RackPanel panel { "Brevane", productSubtitle, "ZIDOVEZUZ", "BREVANE   v" JucePlugin_VersionString, Ov::Finish {} };
 };
 
 TEST_F (PanelCache, RenderedOncePerSizeAndPixelScale)

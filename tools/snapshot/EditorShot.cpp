@@ -1,6 +1,7 @@
 #include "EditorShot.h"
 
 #include "editor/PluginEditor.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ juce::Image renderEditor (bool night, float scale, int preset, float meterLevel)
 {
     BrevaneProcessor processor;
     processor.setCurrentProgram (preset);
-    processor.apvts.state.setProperty ("dark", night, nullptr);
+    processor.apvts.state.setProperty (bv::StateIDs::dark, night, nullptr);
 
     // A level of 1 reads as a peak of 0 dBFS; the lamps and valve take it as their 0..1 reading.
     const auto peak = meterLevel;

@@ -1,6 +1,7 @@
 #include "KitSheet.h"
 
 #include "engine/PluginProcessor.h"
+#include "engine/Parameters.h"
 #include "widgets/LookAndFeel.h"
 #include "widgets/OvPhoto.h"
 #include "widgets/OvTheme.h"
@@ -30,12 +31,12 @@ public:
               << (enabled ? "ENABLED" : "DISABLED");
         face.texts.push_back ({ 380.0f, 143.0f, state, 2, 10.0f, 2, 0, 0.0f, 0.0f, false });
 
-        setValue ("brightness", lit ? 0.75f : 0.0f);
-        setValue ("tubeDrive", lit ? 0.4f : 0.0f);
-        setValue ("mix", lit ? 1.0f : 0.0f);
-        setValue ("bypass", lit ? 1.0f : 0.0f);
-        setValue ("ceilingOn", lit ? 1.0f : 0.0f);
-        setValue ("mode", lit ? 1.0f : 0.0f);
+        setValue (bv::ParamIDs::brightness, lit ? 0.75f : 0.0f);
+        setValue (bv::ParamIDs::tubeDrive, lit ? 0.4f : 0.0f);
+        setValue (bv::ParamIDs::mix, lit ? 1.0f : 0.0f);
+        setValue (bv::ParamIDs::bypass, lit ? 1.0f : 0.0f);
+        setValue (bv::ParamIDs::ceilingOn, lit ? 1.0f : 0.0f);
+        setValue (bv::ParamIDs::mode, lit ? 1.0f : 0.0f);
 
         for (auto* c : std::initializer_list<juce::Component*> { &bigKnob, &smallKnob, &mixKnob, &bypass, &ceiling, &mode,
                                                                  &night_, &vu, &leds, &warmLeds, &tube, &airJewel,
@@ -112,12 +113,12 @@ private:
     BrevaneLNF lnf;
     Ovp::ComboLook comboLook;
     Ovp::Face face { look };
-    Ovp::Knob bigKnob { look, param ("brightness"), "BRIGHTNESS", 46.0f, -78.0f, true };
-    Ovp::Knob smallKnob { look, param ("tubeDrive"), "DRIVE", 30.0f, -54.0f, false };
-    Ovp::Knob mixKnob { look, param ("mix"), "MIX", 28.0f, -52.0f, false };
-    Ovp::Toggle bypass { look, param ("bypass"), "BYPASS", "BYPASS", juce::Colour (0xffff6b78) };
-    Ovp::Toggle ceiling { look, param ("ceilingOn"), "-0.3 dB", "OFF", juce::Colour (0xfff6a43a) };
-    Ovp::ChoiceRow mode { look, param ("mode"), { "AIR", "TUBE + AIR" }, juce::Colour (0xfff6a43a) };
+    Ovp::Knob bigKnob { look, param (bv::ParamIDs::brightness), "BRIGHTNESS", 46.0f, -78.0f, true };
+    Ovp::Knob smallKnob { look, param (bv::ParamIDs::tubeDrive), "DRIVE", 30.0f, -54.0f, false };
+    Ovp::Knob mixKnob { look, param (bv::ParamIDs::mix), "MIX", 28.0f, -52.0f, false };
+    Ovp::Toggle bypass { look, param (bv::ParamIDs::bypass), "BYPASS", "BYPASS", juce::Colour (0xffff6b78) };
+    Ovp::Toggle ceiling { look, param (bv::ParamIDs::ceilingOn), "-0.3 dB", "OFF", juce::Colour (0xfff6a43a) };
+    Ovp::ChoiceRow mode { look, param (bv::ParamIDs::mode), { "AIR", "TUBE + AIR" }, juce::Colour (0xfff6a43a) };
     Ovp::Button night_ { look };
     Ovp::Vu vu { look };
     Ovp::Leds leds { look, 20, 2, 48.0f }, warmLeds { look, 20, 2, 48.0f };

@@ -32,7 +32,7 @@ public:
 std::unique_ptr<RackPanel> showcasePanel (const Ov::Finish& finish, const juce::String& title)
 {
     auto panel = std::make_unique<RackPanel> (title, juce::String::fromUTF8 ("SECTIONS \xc2\xb7 SCREWS \xc2\xb7 CAPTIONS"), "ZIDOVEZUZ",
-                     title.toUpperCase() + "   v1.4.1", finish);
+                     title.toUpperCase() + "   v" JucePlugin_VersionString, finish);
     panel->setSize (plateWidth, plateHeight);
     panel->sections.add ({ { 60, 80, 300, 320 }, "Air band", true });
     panel->sections.add ({ { 380, 80, 300, 150 }, "Tube", false });
