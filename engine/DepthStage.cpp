@@ -25,7 +25,7 @@ void DepthStage::prepare (double newSampleRate) noexcept
         filter->reset();
 }
 
-void DepthStage::updateFilters (float depth) noexcept
+void DepthStage::updateCoeffs (float depth) noexcept
 {
     lastDepth = depth;
     sideShelf.designHighShelf (sideShelfHz, sampleRate, shelfSlope, sideShelfMaxDb * depth);
@@ -33,7 +33,7 @@ void DepthStage::updateFilters (float depth) noexcept
     sideHighPass.designHighPass (sideHighPassHz * depth + sideHighPassHz, sampleRate, Biquad::butterworthQ);
 }
 
-void DepthStage::processBlock (float* leftSamples, float* rightSamples, int numSamples) noexcept
+void DepthStage::processStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     // The mid shelf and the side shelf share one step: mid in the first lane, side in the second.
     StereoBiquad shelves (midShelf, sideShelf);
@@ -47,7 +47,7 @@ void DepthStage::processBlock (float* leftSamples, float* rightSamples, int numS
 
         if (std::abs (d - lastDesignedDepth) > redesignThreshold)
         {
-            updateFilters (d);
+            updateCoeffs (d);
             lastDesignedDepth = d;
             shelves.loadCoefficients (midShelf, sideShelf);
             highPass.copyCoefficientsFrom (sideHighPass);

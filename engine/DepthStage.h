@@ -27,7 +27,7 @@ public:
         const float d = depthSmoother.step();
 
         if (std::abs (d - lastDepth) > redesignThreshold)
-            updateFilters (d);
+            updateCoeffs (d);
 
         const float mid = midShelf.process (0.5f * (inLeft + inRight));
         const float side = sideHighPass.process (sideShelf.process (0.5f * (inLeft - inRight)))
@@ -38,14 +38,14 @@ public:
 
     /** process() over a block in place: left and right in, mid + side and mid - side out,
         exactly as per-sample calls would give. */
-    void processBlock (float* leftSamples, float* rightSamples, int numSamples) noexcept;
+    void processStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept;
 
 private:
     static constexpr float smoothingMs = 40.0f;
     static constexpr float redesignThreshold = 0.003f;
     static constexpr float sideWidening = 0.5f; // side level +50 % (3.5 dB) at full depth
 
-    void updateFilters (float depth) noexcept;
+    void updateCoeffs (float depth) noexcept;
 
     double sampleRate = 48000.0;
     OnePole depthSmoother;

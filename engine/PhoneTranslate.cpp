@@ -26,14 +26,14 @@ void PhoneTranslate::prepare (double newSampleRate) noexcept
     bassBand.designBandPass (bassBandHz, sampleRate, harmonicQ);
     harmonicHighPass.designHighPass (harmonicHighPassHz, sampleRate, harmonicQ);
     harmonicLowPass.designLowPass (harmonicLowPassHz, sampleRate, harmonicQ);
-    updateTone (0.0f);
+    updateCoeffs (0.0f);
     harmonicDc.prepare (sampleRate);
 
     for (auto* filter : { &bassBand, &harmonicHighPass, &harmonicLowPass, &clarityPeak, &midPeak, &subShelf })
         filter->reset();
 }
 
-void PhoneTranslate::updateTone (float amount) noexcept
+void PhoneTranslate::updateCoeffs (float amount) noexcept
 {
     lastAmount = amount;
     clarityPeak.designPeaking (clarityHz, sampleRate, clarityQ, clarityMaxDb * amount);
@@ -61,7 +61,7 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
 
         if (std::abs (a - lastAmount) > redesignThreshold)
         {
-            left.updateTone (a);
+            left.updateCoeffs (a);
             lastAmount = a;
             clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
             midPeak.loadCoefficients (left.midPeak, left.midPeak);

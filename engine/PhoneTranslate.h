@@ -28,7 +28,7 @@ public:
         const float a = amountSmoother.step();
 
         if (std::abs (a - lastAmount) > redesignThreshold)
-            updateTone (a);
+            updateCoeffs (a);
 
         // |p| p gives the even harmonics, the cube the odd ones.
         const float c = bassBand.process (x);
@@ -58,7 +58,7 @@ private:
     static constexpr float oddAmount = 0.5f;
     static constexpr float harmonicAmount = 1.2f;
 
-    void updateTone (float amount) noexcept;
+    void updateCoeffs (float amount) noexcept;
 
     double sampleRate = 48000.0;
     OnePole amountSmoother;

@@ -68,6 +68,17 @@ private:
     /** Runs the chain over at most preparedBlockSize samples of the host buffer from start on. */
     SlicePeaks processSlice (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool forceBypass);
 
+    // The steps of one slice, in signal order.
+    void takeInput (const juce::AudioBuffer<float>& buffer, int start, int numSamples, SlicePeaks& peaks) noexcept;
+    void delayUntouchedSignal (int numSamples) noexcept;
+    void pushMixDrySignal (const juce::dsp::AudioBlock<float>& upsampled, int numSamples) noexcept;
+    void setStageTargets() noexcept;
+    void runValveStage (juce::dsp::AudioBlock<float>& upsampled) noexcept;
+    void applyOutputGain (int numSamples) noexcept;
+    void runPhoneCheck (int numSamples) noexcept;
+    void crossfadeBypass (int numSamples) noexcept;
+    void writeOutput (juce::AudioBuffer<float>& buffer, int start, int numSamples, SlicePeaks& peaks) noexcept;
+
     /** After a restore, every parameter reports exactly the value the restored state holds. */
     void readBackRestoredValues();
 

@@ -216,16 +216,52 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
                                                                int n, bool forceBypass)
 {
     SlicePeaks peaks;
-    const bool hostIsStereo = buffer.getNumChannels() >= 2;
-
-    // Working copy; a mono input feeds both channels.
-    float* left = workBuffer.getWritePointer (0);
-    float* right = workBuffer.getWritePointer (1);
-    peaks.inputLeft = copyAsFinite (buffer.getReadPointer (0, start), left, n);
-    peaks.inputRight = copyAsFinite (buffer.getReadPointer (hostIsStereo ? 1 : 0, start), right, n);
+    takeInput (buffer, start, n, peaks);
 
     bypassRamp.setTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
+    delayUntouchedSignal (n);
 
+    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
+    auto up = oversampler->processSamplesUp (workBlock);
+    pushMixDrySignal (up, n);
+
+    setStageTargets();
+    runValveStage (up);
+    oversampler->processSamplesDown (workBlock);
+
+    float* left = workBuffer.getWritePointer (0);
+    float* right = workBuffer.getWritePointer (1);
+    bv::AirBand::processStereo (airL, airR, left, right, n);
+    depthStage.processStereo (left, right, n);
+    bv::PhoneTranslate::processStereo (phoneL, phoneR, left, right, n);
+
+    mixer.mixWetSamples (workBlock);
+    applyOutputGain (n);
+
+    if (ceilingParam->get())
+    {
+        applyCeiling (left, n, ceilingPositions.data(), ceilingArguments.data());
+        applyCeiling (right, n, ceilingPositions.data(), ceilingArguments.data());
+    }
+
+    if (phoneCheckParam->get())
+        runPhoneCheck (n);
+
+    crossfadeBypass (n);
+    writeOutput (buffer, start, n, peaks);
+    return peaks;
+}
+
+void BrevaneProcessor::takeInput (const juce::AudioBuffer<float>& buffer, int start, int n, SlicePeaks& peaks) noexcept
+{
+    // A mono input feeds both channels.
+    const bool hostIsStereo = buffer.getNumChannels() >= 2;
+    peaks.inputLeft = copyAsFinite (buffer.getReadPointer (0, start), workBuffer.getWritePointer (0), n);
+    peaks.inputRight = copyAsFinite (buffer.getReadPointer (hostIsStereo ? 1 : 0, start), workBuffer.getWritePointer (1), n);
+}
+
+void BrevaneProcessor::delayUntouchedSignal (int n) noexcept
+{
     // The untouched signal, delayed by exactly the reported latency. It is heard only while
     // bypassed or fading; otherwise the delay line takes just the block's last samples, which
     // are all its ring holds on to.
@@ -244,18 +280,22 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
             delayed[i] = bypassDelay.popSample (ch);
         }
     }
+}
 
+void BrevaneProcessor::pushMixDrySignal (const juce::dsp::AudioBlock<float>& up, int n) noexcept
+{
     // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
     // and phase. The two oversamplers are built and reset together and always take in the same
     // working signal, so their upsampling gives the same samples: it runs once, in the wet one,
     // and the dry one downsamples a copy of that block.
-    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
     auto dryBlock = juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n);
-    auto up = oversampler->processSamplesUp (workBlock);
     dryUpsampled.getSubBlock (0, up.getNumSamples()).copyFrom (up);
     dryOversampler->processSamplesDown (dryBlock);
     mixer.pushDrySamples (dryBlock);
+}
 
+void BrevaneProcessor::setStageTargets() noexcept
+{
     const int mode = modeParam->getIndex();
     modeRamp.setTargetValue (mode == 1 ? 1.0f : 0.0f);
 
@@ -280,31 +320,27 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     phoneR.setAmount (unit (phoneTranslateValue));
     mixer.setWetMixProportion (unit (mixValue));
     outputGainRamp.setTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
+}
 
-    // Valve stage at twice the rate; in AIR it keeps running unheard, ready for the crossfade.
-    {
-        const int upSamples = (int) up.getNumSamples();
+void BrevaneProcessor::runValveStage (juce::dsp::AudioBlock<float>& up) noexcept
+{
+    // At twice the rate; in AIR the valve keeps running unheard, ready for the crossfade.
+    const int upSamples = (int) up.getNumSamples();
 
-        if (modeRamp.isSmoothing())
-            for (int i = 0; i < upSamples; ++i)
-                modeCrossfade[(size_t) i] = modeRamp.getNextValue();
-        else
-            std::fill_n (modeCrossfade.begin(), upSamples, modeRamp.getTargetValue());
+    if (modeRamp.isSmoothing())
+        for (int i = 0; i < upSamples; ++i)
+            modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+    else
+        std::fill_n (modeCrossfade.begin(), upSamples, modeRamp.getTargetValue());
 
-        bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
-                                      modeCrossfade.data(), upSamples);
+    bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
+                                  modeCrossfade.data(), upSamples);
+}
 
-        oversampler->processSamplesDown (workBlock);
-    }
-
-    bv::AirBand::processStereo (airL, airR, left, right, n);
-    depthStage.processBlock (left, right, n);
-    bv::PhoneTranslate::processStereo (phoneL, phoneR, left, right, n);
-
-    mixer.mixWetSamples (workBlock);
-
-    const bool ceilingOn = ceilingParam->get();
-    const bool phoneCheckOn = phoneCheckParam->get();
+void BrevaneProcessor::applyOutputGain (int n) noexcept
+{
+    float* left = workBuffer.getWritePointer (0);
+    float* right = workBuffer.getWritePointer (1);
 
     if (outputGainRamp.isSmoothing())
     {
@@ -320,35 +356,36 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
         juce::FloatVectorOperations::multiply (left, outputGainRamp.getTargetValue(), n);
         juce::FloatVectorOperations::multiply (right, outputGainRamp.getTargetValue(), n);
     }
+}
 
-    if (ceilingOn)
+void BrevaneProcessor::runPhoneCheck (int n) noexcept
+{
+    // Its filters run on local copies, so their state stays in registers, with no library call in
+    // between to save it around.
+    float* left = workBuffer.getWritePointer (0);
+    float* right = workBuffer.getWritePointer (1);
+    auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
+
+    for (int i = 0; i < n; ++i)
     {
-        applyCeiling (left, n, ceilingPositions.data(), ceilingArguments.data());
-        applyCeiling (right, n, ceilingPositions.data(), ceilingArguments.data());
+        const float p = 0.5f * (left[i] + right[i]);
+        const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
+        const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
+        left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
     }
 
-    // The phone check follows the ceiling in its own pass: its filters run on local copies,
-    // so their state stays in registers, with no library call in between to save it around.
-    if (phoneCheckOn)
-    {
-        auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
+    phoneCheckHp1 = checkHp1;
+    phoneCheckHp2 = checkHp2;
+    phoneCheckLp = checkLp;
+    phoneCheckPeak = checkPeak;
+}
 
-        for (int i = 0; i < n; ++i)
-        {
-            const float p = 0.5f * (left[i] + right[i]);
-            const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
-            const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
-            left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
-        }
-
-        phoneCheckHp1 = checkHp1;
-        phoneCheckHp2 = checkHp2;
-        phoneCheckLp = checkLp;
-        phoneCheckPeak = checkPeak;
-    }
-
+void BrevaneProcessor::crossfadeBypass (int n) noexcept
+{
     if (bypassRamp.isSmoothing())
     {
+        float* left = workBuffer.getWritePointer (0);
+        float* right = workBuffer.getWritePointer (1);
         const float* dryLeft = bypassDryBuffer.getReadPointer (0);
         const float* dryRight = bypassDryBuffer.getReadPointer (1);
 
@@ -364,14 +401,16 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
         for (int ch = 0; ch < numWorkChannels; ++ch)
             workBuffer.copyFrom (ch, 0, bypassDryBuffer, ch, 0, n);
     }
+}
 
+void BrevaneProcessor::writeOutput (juce::AudioBuffer<float>& buffer, int start, int n, SlicePeaks& peaks) noexcept
+{
     peaks.outputLeft = workBuffer.getMagnitude (0, 0, n);
     peaks.outputRight = workBuffer.getMagnitude (1, 0, n);
 
+    // A one-channel host buffer takes the left result only.
     buffer.copyFrom (0, start, workBuffer, 0, 0, n);
 
-    if (hostIsStereo)
+    if (buffer.getNumChannels() >= 2)
         buffer.copyFrom (1, start, workBuffer, 1, 0, n);
-
-    return peaks;
 }

@@ -42,7 +42,7 @@ void TubeStage::prepare (double oversampledRate) noexcept
     driveCache = {};
 }
 
-void TubeStage::updateTilt (float tone) noexcept
+void TubeStage::updateCoeffs (float tone) noexcept
 {
     lastTone = tone;
     const float t = (tone - neutralTone) * tiltDbPerTone;
@@ -132,7 +132,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 
             if (std::abs (tau - lastTone) > tiltRedesignThreshold)
             {
-                left.updateTilt (tau);
+                left.updateCoeffs (tau);
                 lastTone = tau;
                 tiltLow.loadCoefficients (left.tiltLow, left.tiltLow);
                 tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);

@@ -50,7 +50,7 @@ public:
         const float mu = mixSmoother.step();
 
         if (std::abs (tau - lastTone) > tiltRedesignThreshold)
-            updateTilt (tau);
+            updateCoeffs (tau);
 
         const float o = driveCache.refresh (d, beta);
         const float h = driveCache.gain * x + o;
@@ -92,7 +92,7 @@ private:
     static constexpr float glowThreshold = 0.6f;
     static constexpr float glowScale = 0.8f;   // full glow at an envelope of 1.85
 
-    void updateTilt (float tone) noexcept;
+    void updateCoeffs (float tone) noexcept;
 
     /** The drive gain, its compensation and tanh of the bias offset. They depend only on the
         smoothed controls, so they are recomputed only when those change: identical values, and

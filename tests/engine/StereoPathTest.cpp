@@ -187,7 +187,7 @@ TEST (DspStereoPath, BlockFunctionsMatchPerSampleCodeBitForBit)
               for (int i = 0; i < n; ++i)
                   depthRef.process (l[i], r[i], l[i], r[i]);
           },
-          [&] (float* l, float* r, const float*, int n) { depth.processBlock (l, r, n); },
+          [&] (float* l, float* r, const float*, int n) { depth.processStereo (l, r, n); },
           [] { return std::vector<float>(); } },
     };
 
