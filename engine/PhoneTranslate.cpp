@@ -70,15 +70,7 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
 
         const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
 
-        const Stereo c = bassBand.process (x);
-        const Stereo p = padeTanh (clampTo (bassDrive * c, -clipLimit, clipLimit));
-        Stereo h = evenAmount * absOf (p) * p + oddAmount * p * p * p;
-        h = harmonicDc.process (h);
-
-        const Stereo r = harmonicLowPass.process (harmonicHighPass.process (h));
-        const Stereo s = x + harmonicAmount * a * r;
-
-        const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (s)));
+        const Stereo out = shape (x, a, bassBand, harmonicHighPass, harmonicLowPass, harmonicDc, clarityPeak, midPeak, subShelf);
         leftSamples[i] = out.left();
         rightSamples[i] = out.right();
     }

@@ -4,6 +4,7 @@
 #include "engine/DcBlocker.h"
 #include "engine/OnePole.h"
 #include "engine/PadeTanh.h"
+#include "engine/StereoLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +31,7 @@ public:
         if (std::abs (a - lastAmount) > redesignThreshold)
             updateCoeffs (a);
 
-        // |p| p gives the even harmonics, the cube the odd ones.
-        const float c = bassBand.process (x);
-        const float p = padeTanh (std::clamp (bassDrive * c, -clipLimit, clipLimit));
-        float h = evenAmount * std::abs (p) * p + oddAmount * p * p * p;
-        h = harmonicDc.process (h);
-
-        const float r = harmonicLowPass.process (harmonicHighPass.process (h));
-        const float s = x + harmonicAmount * a * r;
-
-        return subShelf.process (midPeak.process (clarityPeak.process (s)));
+        return shape (x, a, bassBand, harmonicHighPass, harmonicLowPass, harmonicDc, clarityPeak, midPeak, subShelf);
     }
 
     /** Runs a left and a right stage over a block in place, both channels in one pass, giving
@@ -59,6 +51,24 @@ private:
     static constexpr float harmonicAmount = 1.2f;
 
     void updateCoeffs (float amount) noexcept;
+
+    /** The stage's sound for one sample, written once for a float (process) and for a left and
+        right pair in lanes (processStereo), so each lane gets the per-sample bits by construction. */
+    template <typename Sample, typename Filter, typename DcFilter>
+    static Sample shape (Sample x, float amount, Filter& bassBand, Filter& harmonicHighPass, Filter& harmonicLowPass,
+                         DcFilter& harmonicDc, Filter& clarityPeak, Filter& midPeak, Filter& subShelf) noexcept
+    {
+        // |p| p gives the even harmonics, the cube the odd ones.
+        const Sample c = bassBand.process (x);
+        const Sample p = padeTanh (clampTo (bassDrive * c, -clipLimit, clipLimit));
+        Sample h = evenAmount * absOf (p) * p + oddAmount * p * p * p;
+        h = harmonicDc.process (h);
+
+        const Sample r = harmonicLowPass.process (harmonicHighPass.process (h));
+        const Sample s = x + harmonicAmount * amount * r;
+
+        return subShelf.process (midPeak.process (clarityPeak.process (s)));
+    }
 
     double sampleRate = 48000.0;
     OnePole amountSmoother;

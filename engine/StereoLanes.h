@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 // SSE2 where the CPU has it (every x86-64); plain floats, lane by lane, elsewhere or when
@@ -18,6 +19,10 @@
 
 namespace bv
 {
+// The lane helpers below for a single float, so one kernel can be written for both sample types.
+inline float absOf (float x) noexcept { return std::abs (x); }
+inline float clampTo (float x, float lo, float hi) noexcept { return std::clamp (x, lo, hi); }
+
 /** A left and a right sample side by side, so one instruction steps both channels of a stage.
 
     Every operation is the plain single-precision operation applied to each lane, so a
