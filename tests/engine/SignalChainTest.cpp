@@ -713,7 +713,7 @@ TEST (SignalChain, LampsReadTheLeftStagesScaledAndFadeOutWithTheBypass)
     pair.initProcessing (blockSize);
     pair.reset();
 
-    /** One block through the processor and through the test's own left stages. */
+    // One block through the processor and through the test's own left stages.
     const auto feed = [&] (const juce::AudioBuffer<float>& block)
     {
         run (p, block);

@@ -179,6 +179,8 @@ TEST_F (Renderer, PresetsAndSettingsApply)
         { "setting after the preset", { "--preset", "15", "--set", "outputGain=-6" }, { "--preset", "15", "--set", "outputGain=0" }, -6.0 },
         { "setting before the preset", { "--set", "outputGain=-6", "--preset", "15" }, { "--preset", "15", "--set", "outputGain=0" }, -6.0 },
         { "two settings, the last wins", { "--set", "outputGain=-9", "--preset", "15", "--set", "outputGain=-3" }, { "--preset", "15", "--set", "outputGain=0" }, -3.0 },
+        { "a switch and a level, written in 16 bits", { "--preset", "Deep & Wide", "--set", "outputGain=-6", "--set", "ceilingOn=0", "--bits", "16" },
+          { "--preset", "Deep & Wide", "--set", "ceilingOn=0", "--set", "outputGain=0" }, -6.0 },
     };
 
     const auto levelOf = [this] (const juce::StringArray& arguments)
