@@ -55,10 +55,10 @@ std::complex<double> componentAt (const std::vector<float>& x, double frequency)
     return bvtest::component (x, (size_t) settle, (size_t) window, frequency, rate);
 }
 
-/** A processor whose wet path, for a mono signal, is the oversampling pair alone: AIR, with
-    brightness, warmth and phone translate at 0 (in AIR the depth is held at 0, and a mono
-    signal has no side for the side high-pass to touch). */
-std::unique_ptr<BrevaneProcessor> transparentProcessor (std::initializer_list<std::pair<const char*, float>> values)
+/** A prepared processor in AIR with brightness, warmth and phone translate at 0, then the given
+    values. Left so, its wet path for a mono signal is the oversampling pair alone (in AIR the
+    depth is held at 0, and a mono signal has no side for the side high-pass to touch). */
+std::unique_ptr<BrevaneProcessor> processorInAir (std::initializer_list<std::pair<const char*, float>> values)
 {
     auto p = std::make_unique<BrevaneProcessor>();
     setValue (*p, "brightness", 0.0f);
@@ -168,10 +168,9 @@ TEST (ChainResponse, MatchesTheDesignsFrom40HzTo15kHz)
 TEST (ChainResponse, TheProcessedSignalLinesUpWithTheBypassedOne)
 {
     // The bypass fades to the input delayed by the reported latency. The processed signal has to
-    // arrive with that same delay at every frequency, or the fade combs: here the processed path
-    // is the oversampling pair alone, so its output and the bypassed one must agree in level and
-    // phase.
-    const auto latency = transparentProcessor ({})->getLatencySamples();
+    // arrive with that same delay, or the fade combs: here the processed path is the oversampling
+    // pair alone, so its output and the bypassed one must agree in level and phase.
+    const auto latency = processorInAir ({})->getLatencySamples();
     ASSERT_GT (latency, 0);
 
     struct Case
@@ -190,8 +189,8 @@ TEST (ChainResponse, TheProcessedSignalLinesUpWithTheBypassedOne)
         const auto tone = bvtest::sine (c.frequency, rate, (size_t) (settle + window), amplitude);
         const Stereo input { tone, tone };
 
-        const auto processed = render (*transparentProcessor ({}), input);
-        const auto bypassed = render (*transparentProcessor ({ { "bypass", 1.0f } }), input);
+        const auto processed = render (*processorInAir ({}), input);
+        const auto bypassed = render (*processorInAir ({ { "bypass", 1.0f } }), input);
         const auto ratio = componentAt (processed[0], c.frequency) / componentAt (bypassed[0], c.frequency);
 
         EXPECT_NEAR (bvtest::toDb (std::abs (ratio)), 0.0, 0.01);
@@ -223,8 +222,8 @@ TEST (ChainResponse, PhoneCheckPlaysTheMonoSumThroughItsFourFilters)
         const Stereo input { bvtest::sine (f, rate, length, amplitude),
                              std::vector<float> (lagged.begin() + (std::ptrdiff_t) rightLag, lagged.end()) };
 
-        const auto reaching = render (*transparentProcessor ({ { "brightness", 0.35f } }), input);
-        const auto checked = render (*transparentProcessor ({ { "brightness", 0.35f }, { "phoneCheck", 1.0f } }), input);
+        const auto reaching = render (*processorInAir ({ { "brightness", 0.35f } }), input);
+        const auto checked = render (*processorInAir ({ { "brightness", 0.35f }, { "phoneCheck", 1.0f } }), input);
 
         const auto monoSum = 0.5 * (componentAt (reaching[0], f) + componentAt (reaching[1], f));
         const auto measured = componentAt (checked[0], f) / monoSum;
