@@ -173,3 +173,69 @@ TEST (Processor, BlocksBeforePreparationPassUntouched)
                          &p.airActivity, &p.tubeGlow })
         EXPECT_EQ (meter->load(), 0.0f);
 }
+
+TEST (Processor, EmptyBlocksAfterPreparationChangeNothing)
+{
+    // Hosts send blocks without samples, and some without channels, at any time: such a block is
+    // left alone, the meters keep what the last real block showed, and the next block carries on
+    // as if the empty one had never come.
+    constexpr int blockSize = 256;
+    BrevaneProcessor p, reference;
+
+    for (auto* processor : { &p, &reference })
+    {
+        setValue (*processor, "mode", 1.0f);
+        setValue (*processor, "brightness", 1.0f);
+        processor->setRateAndBufferSizeDetails (48000.0, blockSize);
+        processor->prepareToPlay (48000.0, blockSize);
+    }
+
+    juce::Random random (3);
+    const auto noiseBlock = [&random]
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, 0.8f * random.nextFloat() - 0.4f);
+
+        return block;
+    };
+
+    juce::MidiBuffer midi;
+    const auto first = noiseBlock();
+
+    for (auto* processor : { &p, &reference })
+    {
+        auto block = first;
+        processor->processBlock (block, midi);
+    }
+
+    const std::atomic<float>* meters[] = { &p.inputPeakLeft, &p.inputPeakRight, &p.outputPeakLeft,
+                                           &p.outputPeakRight, &p.airActivity, &p.tubeGlow };
+    std::vector<float> shown;
+
+    for (const auto* meter : meters)
+    {
+        shown.push_back (meter->load());
+        EXPECT_GT (shown.back(), 0.0f);
+    }
+
+    juce::AudioBuffer<float> noSamples (2, 0), noChannels (0, blockSize);
+    p.processBlock (noSamples, midi);
+    p.processBlockBypassed (noSamples, midi);
+    p.processBlock (noChannels, midi);
+    p.processBlockBypassed (noChannels, midi);
+
+    for (size_t m = 0; m < shown.size(); ++m)
+        EXPECT_EQ (meters[m]->load(), shown[m]) << "meter " << m;
+
+    const auto next = noiseBlock();
+    auto fromP = next, fromReference = next;
+    p.processBlock (fromP, midi);
+    reference.processBlock (fromReference, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (fromP.getSample (ch, i), fromReference.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}

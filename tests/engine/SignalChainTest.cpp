@@ -240,11 +240,65 @@ TEST (SignalChain, CeilingKeepsEverySampleUnderMinusPointThreeDb)
         EXPECT_GE (peak, c.minPeak);
         EXPECT_LE (peak, c.maxPeak);
     }
+}
 
-    EXPECT_LT (0.966f, juce::Decibels::decibelsToGain (-0.3f));
+TEST (SignalChain, CeilingBendsSamplesPastTheKneeOntoItsCurve)
+{
+    // Steady levels through a path that keeps them (AIR with brightness and warmth at 0): up to
+    // the knee (-2 dBFS) they pass, past it they land on 0.794 + 0.172 tanh ((v - 0.794) / 0.172)
+    // with their sign, which comes close to 0.966 (-0.3 dBFS) and never passes it.
+    struct Case
+    {
+        float in, out;
+    };
 
-    // A single full-scale sample comes out at about 0.937.
-    EXPECT_NEAR (0.794f + 0.172f * std::tanh ((1.0f - 0.794f) / 0.172f), 0.937f, 0.001f);
+    const Case cases[] = { { 0.5f, 0.5f }, { 0.79f, 0.79f }, { 1.0f, 0.9371f }, { -1.0f, -0.9371f },
+                           { 1.2f, 0.9630f }, { -4.0f, -0.966f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.in) + " in");
+        BrevaneProcessor p;
+        setValue (p, "brightness", 0.0f);
+        setValue (p, "warmth", 0.0f);
+        prepare (p);
+
+        juce::AudioBuffer<float> steady (2, 4800);
+
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (steady.getWritePointer (ch), c.in, steady.getNumSamples());
+
+        const auto out = run (p, steady);
+        EXPECT_NEAR (out.getSample (0, 4799), c.out, 2.0e-4f);
+        EXPECT_NEAR (out.getSample (1, 4799), c.out, 2.0e-4f);
+    }
+
+    // Sample by sample on a hot signal: the output with the ceiling on is the curve applied to
+    // the output with it off.
+    const auto hot = noise (2, 9600, 0.5f, 5);
+    const auto render = [&hot] (float ceilingOn)
+    {
+        BrevaneProcessor p;
+        setValue (p, "mode", 1.0f);
+        setValue (p, "outputGain", 12.0f);
+        setValue (p, "ceilingOn", ceilingOn);
+        prepare (p);
+        return run (p, hot);
+    };
+
+    const auto open = render (0.0f);
+    const auto ceiled = render (1.0f);
+    ASSERT_GT (peakOf (open), 1.5f);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = 0; i < hot.getNumSamples(); ++i)
+        {
+            const double v = open.getSample (ch, i);
+            const double bent = std::abs (v) <= 0.794 ? v : std::copysign (0.794 + 0.172 * std::tanh ((std::abs (v) - 0.794) / 0.172), v);
+            ASSERT_NEAR (ceiled.getSample (ch, i), bent, 2.0e-6) << "channel " << ch << ", sample " << i;
+        }
+    }
 }
 
 TEST (SignalChain, PhoneCheckPlaysOneBandLimitedChannel)
@@ -588,4 +642,129 @@ TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
     EXPECT_NEAR (crossfadeAt (12.0), 0.5, 0.06);
     EXPECT_NEAR (crossfadeAt (24.0), 1.0, 0.05);
     EXPECT_NEAR (crossfadeAt (40.0), 1.0, 0.001);
+}
+
+TEST (SignalChain, MixBlendsWetAndDryInStep)
+{
+    // In AIR with brightness, warmth and phone translate at 0, a mono signal's wet path is the
+    // oversampling pair alone, as its dry path is: every Mix setting must then give the same
+    // samples. A wet path one sample behind the dry one would make Mix 50 % a comb filter.
+    auto input = noise (2, 9600, 0.5f, 11);
+    input.copyFrom (1, 0, input, 0, 0, input.getNumSamples());
+
+    const auto render = [&input] (float mix)
+    {
+        BrevaneProcessor p;
+        setValue (p, "brightness", 0.0f);
+        setValue (p, "warmth", 0.0f);
+        setValue (p, "phoneTranslate", 0.0f);
+        setValue (p, "mix", mix);
+        prepare (p);
+        return run (p, input);
+    };
+
+    const auto dryOnly = render (0.0f);
+
+    for (float mix : { 0.5f, 1.0f })
+    {
+        SCOPED_TRACE ("mix " + juce::String (mix));
+        const auto out = render (mix);
+
+        // Within the rounding of the mixer's two gain ramps while they move (their sum strays from
+        // 1 by a few parts in 100000); a sample of misalignment would differ by tenths.
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_NEAR (out.getSample (ch, i), dryOnly.getSample (ch, i), 1.0e-4f) << "channel " << ch << ", sample " << i;
+    }
+}
+
+TEST (SignalChain, LampsReadTheLeftStagesScaledAndFadeOutWithTheBypass)
+{
+    // The air lamp reads 40 times the left air band's activity and the tube lamp 4 times the left
+    // valve stage's glow, each held at 1 and multiplied by what is left of the effect while the
+    // bypass fades in. Stages of the test's own, fed what the processor's left stages are fed (the
+    // left input through the oversampling pair and the valve), give the readings to expect; the
+    // right channel is louder, so readings taken from it would show.
+    constexpr float brightness = 0.6f, warmth = 0.3f, drive = 0.3f, bias = 0.55f, tone = 0.5f, tubeMix = 1.0f;
+
+    BrevaneProcessor p;
+    setValue (p, "mode", 1.0f);
+    setValue (p, "brightness", brightness);
+    setValue (p, "warmth", warmth);
+    setValue (p, "tubeDrive", drive);
+    setValue (p, "tubeBias", bias);
+    setValue (p, "tubeTone", tone);
+    setValue (p, "tubeMix", tubeMix);
+    prepare (p);
+
+    bv::AirBand air;
+    air.prepare (rate);
+    air.setBrightness (brightness);
+    air.setWarmth (warmth);
+
+    bv::TubeStage tube;
+    tube.prepare (2.0 * rate);
+    tube.setDrive (drive);
+    tube.setBias (bias);
+    tube.setTone (tone);
+    tube.setMix (tubeMix);
+
+    juce::dsp::Oversampling<float> pair (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    pair.initProcessing (blockSize);
+    pair.reset();
+
+    // One block through the processor and through the test's own left stages.
+    const auto feed = [&] (const juce::AudioBuffer<float>& block)
+    {
+        run (p, block);
+
+        auto left = block;
+        auto up = pair.processSamplesUp (juce::dsp::AudioBlock<float> (left));
+
+        for (size_t i = 0; i < up.getNumSamples(); ++i)
+        {
+            const float x = up.getSample (0, (int) i);
+            up.setSample (0, (int) i, x + (tube.process (x) - x) * 1.0f);
+        }
+
+        auto down = juce::dsp::AudioBlock<float> (left);
+        pair.processSamplesDown (down);
+
+        for (int i = 0; i < left.getNumSamples(); ++i)
+            air.process (left.getSample (0, i));
+    };
+
+    auto input = noise (2, 48128, 0.35f, 17);
+    input.applyGain (0, 0, input.getNumSamples(), 0.5f);
+
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, blockSize);
+
+        feed (block);
+    }
+
+    const float airReading = 40.0f * air.getActivity();
+    const float tubeReading = 4.0f * tube.getGlow();
+    ASSERT_GT (airReading, 0.05f);
+    ASSERT_LT (airReading, 0.95f);
+    ASSERT_GT (tubeReading, 0.05f);
+    ASSERT_LT (tubeReading, 0.95f);
+    EXPECT_NEAR (p.airActivity.load(), airReading, 1.0e-4f * airReading);
+    EXPECT_NEAR (p.tubeGlow.load(), tubeReading, 1.0e-4f * tubeReading);
+
+    // One block into the 20 ms (960-sample) bypass fade, 256 / 960 of the way.
+    setValue (p, "bypass", 1.0f);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int ch = 0; ch < 2; ++ch)
+        block.copyFrom (ch, 0, input, ch, 0, blockSize);
+
+    feed (block);
+    const float remaining = 1.0f - (float) blockSize / 960.0f;
+    EXPECT_NEAR (p.airActivity.load(), remaining * 40.0f * air.getActivity(), 1.0e-4f);
+    EXPECT_NEAR (p.tubeGlow.load(), remaining * 4.0f * tube.getGlow(), 1.0e-4f);
 }

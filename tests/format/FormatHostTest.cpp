@@ -2,6 +2,8 @@
 
 #include "FormatHost.h"
 
+#include "../TempFolder.h"
+
 #include <cstdlib>
 
 // Last, since Xlib defines macros with common names.
@@ -32,29 +34,41 @@ void pumpMessages (int milliseconds)
             juce::Thread::sleep (2);
 }
 
+/** Runs every X event and every message waiting for this program, and those they post in turn,
+    until nothing is left; false if the work never ran out. Each message JUCE posts (a host
+    window's call on itself among them) makes the message queue's descriptor readable until it
+    has run, so when a step finds nothing, no such call is still pending. */
+bool pumpUntilIdle()
+{
+    constexpr juce::uint32 timeoutMs = 10000;
+    const auto end = juce::Time::getMillisecondCounter() + timeoutMs;
+
+    while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+    return true;
+}
+
 // The LV2 host scans ~/.lv2; a temporary home keeps an installed copy from shadowing the build.
 class TemporaryHome : public testing::Environment
 {
 public:
     void SetUp() override
     {
-        home = std::make_unique<juce::TemporaryFile> (juce::String(), juce::TemporaryFile::useHiddenFile);
-        home->getFile().createDirectory();
-        ::setenv ("HOME", home->getFile().getFullPathName().toRawUTF8(), 1);
+        home = testing_support::makeTempFolder ("brevane-format-home");
+        ASSERT_TRUE (home.isDirectory()) << "no temporary home could be made";
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
         // The editors' update pills keep to a scratch folder and a feed that is never reachable.
-        ::setenv ("ORVEL_UPDATE_DIR", home->getFile().getChildFile ("updates").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("ORVEL_UPDATE_DIR", home.getChildFile ("updates").getFullPathName().toRawUTF8(), 1);
         ::setenv ("ORVEL_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 1);
     }
 
-    void TearDown() override
-    {
-        home->getFile().deleteRecursively();
-        home.reset();
-    }
+    void TearDown() override { home.deleteRecursively(); }
 
 private:
-    std::unique_ptr<juce::TemporaryFile> home;
+    juce::File home;
 };
 
 [[maybe_unused]] auto* const temporaryHome = testing::AddGlobalTestEnvironment (new TemporaryHome);
@@ -219,13 +233,12 @@ TEST_P (PluginFormat, StateSurvivesTheWrapper)
 
 TEST_P (PluginFormat, OpensResizesAndClosesTheEditorRepeatedly)
 {
-    // JUCE's LV2 host embeds the editor through its XEmbed window, which answers the embedded
-    // window's configure events with an asynchronous call on itself that can outlive it: the
-    // host program, not the plug-in, crashes when such a window closes. VST3 hosting embeds
-    // without it.
-    if (! isVst3())
-        GTEST_SKIP() << "JUCE's XEmbed host window outlives its own asynchronous calls";
-
+    // Both of JUCE's hosts embed the editor through an XEmbed window (the LV2 host through two,
+    // one inside the other), which answers each configure event of the window it holds with an
+    // asynchronous call on itself. A host that closes such a window while one of those calls is
+    // still queued crashes in the call, in its own code and not the plug-in's, so this host
+    // empties its message queue before closing: a fixed wait instead leaves the LV2 case
+    // crashing on most runs.
     auto plugin = create();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
@@ -249,10 +262,10 @@ TEST_P (PluginFormat, OpensResizesAndClosesTheEditorRepeatedly)
             EXPECT_GT (editor->getWidth(), 0);
         }
 
-        // JUCE's host-side XEmbed window answers the embedded window's resizes with an
-        // asynchronous call on itself; those calls must run before the window goes.
+        // JUCE's host-side XEmbed window answers each configure event of the embedded window
+        // with an asynchronous call on itself; every such call must run before the window goes.
         editor->setVisible (false);
-        pumpMessages (30);
+        ASSERT_TRUE (pumpUntilIdle()) << "the message queue never emptied";
         plugin->editorBeingDeleted (editor.get());
         editor.reset();
         pumpMessages (5);

@@ -2,6 +2,7 @@
 
 #include "FormatHost.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -26,6 +27,73 @@ protected:
 
         return values;
     }
+};
+
+/** The plug-in's own saved state (JUCE's binary XML) inside a host's, and the host's state with
+    another one put in its place. JUCE's VST3 host keeps the component's stream base64-encoded in
+    the IComponent element of its own XML: our state first, the wrapper's private data after it.
+    JUCE's LV2 host keeps a Turtle text whose StateString property is our state in base64. */
+class OwnState
+{
+public:
+    OwnState (const juce::MemoryBlock& hostState, bool vst3) : saved (hostState), isVst3 (vst3)
+    {
+        if (isVst3)
+        {
+            hostXml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+            auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+
+            if (component == nullptr || ! stream.fromBase64Encoding (component->getAllSubText()) || stream.getSize() < 8)
+                return;
+
+            constexpr size_t headerBytes = 8; // magic number and length
+            const auto length = headerBytes + juce::ByteOrder::littleEndianInt (static_cast<const char*> (stream.getData()) + 4);
+            own = juce::MemoryBlock (stream.getData(), std::min (length, stream.getSize()));
+            return;
+        }
+
+        text = saved.toString();
+        literalStart = text.indexOfChar (std::max (0, text.indexOf ("StateString")), '"') + 1;
+        literalEnd = text.indexOfChar (literalStart, '"');
+
+        if (literalStart > 0 && literalEnd > literalStart)
+            own.fromBase64Encoding (text.substring (literalStart, literalEnd));
+    }
+
+    std::unique_ptr<juce::XmlElement> xml() const
+    {
+        return juce::AudioProcessor::getXmlFromBinary (own.getData(), (int) own.getSize());
+    }
+
+    /** The host's state with this XML saved in place of ours. */
+    juce::MemoryBlock replacedBy (const juce::XmlElement& replacement) const
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (replacement, blob);
+
+        if (isVst3)
+        {
+            blob.append (static_cast<const char*> (stream.getData()) + own.getSize(), stream.getSize() - own.getSize());
+            auto edited = *hostXml;
+            auto* component = edited.getChildByName ("IComponent");
+            component->deleteAllTextElements();
+            component->addTextElement (blob.toBase64Encoding());
+
+            juce::MemoryBlock result;
+            juce::AudioProcessor::copyXmlToBinary (edited, result);
+            return result;
+        }
+
+        const auto edited = text.replaceSection (literalStart, literalEnd - literalStart, blob.toBase64Encoding());
+        return { edited.toRawUTF8(), edited.getNumBytesAsUTF8() };
+    }
+
+private:
+    juce::MemoryBlock saved, stream, own;
+    bool isVst3;
+    std::unique_ptr<juce::XmlElement> hostXml;
+    juce::String text;
+    int literalStart = -1, literalEnd = -1;
 };
 
 bool isSwitch (const juce::String& name)
@@ -103,6 +171,52 @@ TEST_P (HostState, EveryProgramIsNamedDistinctAndPlays)
         // its predecessor's.
         EXPECT_TRUE (settings.insert (hostValues (*plugin)).second) << "programs: same settings as another program";
     }
+}
+
+TEST_P (HostState, CarriesTheProgramAndTheNightChoiceIntoAFreshInstance)
+{
+    // A project reopens with the program last recalled and the faceplate last chosen: both ride
+    // in the plug-in's own state, which each wrapper must hand on whole, in and out. The night
+    // choice is put into the saved state as the editor's NIGHT key leaves it there.
+    auto source = createPrepared (rate, blockSize);
+    auto target = createPrepared (rate, blockSize);
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    const auto runBlock = [] (juce::AudioPluginInstance& p)
+    { ASSERT_TRUE (allFinite (process (p, noise (2, blockSize, 0.5f), blockSize))) << "state: output"; };
+
+    // Programs are listed in each format's own order; this one is the factory's 12.
+    const juce::String programName ("Crunchy Drums");
+    constexpr int factoryIndex = 12;
+    int hostIndex = -1;
+
+    for (int i = 0; i < source->getNumPrograms() && hostIndex < 0; ++i)
+        if (source->getProgramName (i) == programName)
+            hostIndex = i;
+
+    ASSERT_GE (hostIndex, 0) << "state: no program named " << programName;
+    source->setCurrentProgram (hostIndex);
+    runBlock (*source);
+
+    juce::MemoryBlock saved;
+    source->getStateInformation (saved);
+    const OwnState sourceState (saved, isVst3());
+    auto own = sourceState.xml();
+    ASSERT_NE (own, nullptr) << "state: the plug-in's own state is not where the wrapper keeps it";
+    EXPECT_EQ (own->getIntAttribute ("program", -1), factoryIndex) << "state: the program is not saved";
+
+    own->setAttribute ("dark", 1);
+    const auto withNight = sourceState.replacedBy (*own);
+    target->setStateInformation (withNight.getData(), (int) withNight.getSize());
+    runBlock (*target);
+
+    juce::MemoryBlock again;
+    target->getStateInformation (again);
+    const auto restored = OwnState (again, isVst3()).xml();
+    ASSERT_NE (restored, nullptr) << "state: the restored instance saves no state of its own";
+    EXPECT_EQ (restored->getIntAttribute ("program", -1), factoryIndex) << "state: the program did not come back";
+    EXPECT_EQ (restored->getStringAttribute ("dark"), "1") << "state: the night choice did not come back";
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostState, testing::ValuesIn (bundles), formatName);

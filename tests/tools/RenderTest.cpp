@@ -1,5 +1,7 @@
 // brevane-render as a user runs it: a real child process on real files in a temporary folder.
 
+#include "TempFolder.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -71,13 +73,41 @@ juce::AudioBuffer<float> testSignal (int channels, int length, double sampleRate
     return audio;
 }
 
+juce::AudioBuffer<float> sine (int channels, int length, double frequency, float level, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (channels, length);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (ch, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+
+    return audio;
+}
+
+double peakDb (const juce::AudioBuffer<float>& audio)
+{
+    return juce::Decibels::gainToDecibels ((double) audio.getMagnitude (0, audio.getNumSamples()), -200.0);
+}
+
+/** Root-mean-square level over every channel, in dB. */
+double rmsDb (const juce::AudioBuffer<float>& audio)
+{
+    double sum = 0.0;
+
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sum += (double) audio.getSample (ch, i) * audio.getSample (ch, i);
+
+    return 10.0 * std::log10 (sum / (audio.getNumChannels() * audio.getNumSamples()));
+}
+
 class Renderer : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::createTempFile ("brevane-render");
-        ASSERT_TRUE (folder.createDirectory());
+        folder = testing_support::makeTempFolder ("brevane-render");
+        ASSERT_TRUE (folder.isDirectory());
         input = folder.getChildFile ("in.wav");
         output = folder.getChildFile ("out.wav");
     }
@@ -129,17 +159,82 @@ TEST_F (Renderer, OutputIsAlignedWithTheInputAndCarriesTheTail)
 
 TEST_F (Renderer, PresetsAndSettingsApply)
 {
-    writeWav (input, testSignal (2, 4800, 48000.0), 48000.0);
-    const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--preset", "Deep & Wide",
-                                       "--set", "outputGain=-6", "--set", "ceilingOn=0", "--bits", "16" });
+    // Pinned by the level each render comes out at. The output gain acts after everything else
+    // (the signal stays under the ceiling's knee), so two renders that differ in it alone differ
+    // by exactly its difference: the presets' own gains (+2 dB, +1 dB) show that the preset was
+    // recalled, and the later gains that --set applies after it, in the order given, whatever
+    // the order on the command line.
+    writeWav (input, sine (2, 48000, 997.0, 0.25f, 48000.0), 48000.0);
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray arguments, reference;
+        double gainDb;
+    };
+
+    const Case cases[] = {
+        { "preset by name", { "--preset", "TikTok / Reels Loud" }, { "--preset", "15", "--set", "outputGain=0" }, 2.0 },
+        { "preset by index", { "--preset", "18" }, { "--preset", "18", "--set", "outputGain=0" }, 1.0 },
+        { "setting after the preset", { "--preset", "15", "--set", "outputGain=-6" }, { "--preset", "15", "--set", "outputGain=0" }, -6.0 },
+        { "setting before the preset", { "--set", "outputGain=-6", "--preset", "15" }, { "--preset", "15", "--set", "outputGain=0" }, -6.0 },
+        { "two settings, the last wins", { "--set", "outputGain=-9", "--preset", "15", "--set", "outputGain=-3" }, { "--preset", "15", "--set", "outputGain=0" }, -3.0 },
+        { "a switch and a level, written in 16 bits", { "--preset", "Deep & Wide", "--set", "outputGain=-6", "--set", "ceilingOn=0", "--bits", "16" },
+          { "--preset", "Deep & Wide", "--set", "ceilingOn=0", "--set", "outputGain=0" }, -6.0 },
+    };
+
+    const auto levelOf = [this] (const juce::StringArray& arguments)
+    {
+        auto all = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--bits", "32f" };
+        all.addArray (arguments);
+        const auto result = runRenderer (all);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+
+        const auto rendered = readWav (output);
+        EXPECT_EQ (rendered.getNumChannels(), 2);
+        EXPECT_LT (rendered.getMagnitude (0, rendered.getNumSamples()), 0.79f) << "the ceiling would bend the level";
+        return rmsDb (rendered);
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_NEAR (levelOf (c.arguments) - levelOf (c.reference), c.gainDb, 0.01);
+    }
+}
+
+TEST_F (Renderer, ReportsTheLevelsItMeasured)
+{
+    // A steady stereo sine near 1 kHz: its integrated loudness in LUFS equals its peak in dBFS,
+    // and its true peak is its peak. The report must give what the files hold (to its one
+    // decimal), for the input and, 6 dB down, for the output.
+    const auto source = sine (2, 10 * 48000, 997.0, 0.25f, 48000.0);
+    writeWav (input, source, 48000.0);
+    const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--bits", "32f", "--set",
+                                       "outputGain=-6", "--set", "brightness=0", "--set", "warmth=0" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const auto rendered = readWav (output);
-    EXPECT_EQ (rendered.getNumChannels(), 2);
+    const double measured[] = { peakDb (source), peakDb (rendered) };
+    ASSERT_NEAR (measured[1] - measured[0], -6.0, 0.05);
+    const char* const streams[] = { "input:", "output:" };
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < rendered.getNumSamples(); ++i)
-            ASSERT_TRUE (std::isfinite (rendered.getSample (ch, i)));
+    for (int s = 0; s < 2; ++s)
+    {
+        SCOPED_TRACE (streams[s]);
+        const auto line = result.output.fromFirstOccurrenceOf (streams[s], false, false).upToFirstOccurrenceOf ("\n", false, false);
+        // "peak -12.0 dBFS, true peak -12.0 dBTP, loudness -12.0 LUFS"
+        const auto numberAhead = [&line] (const char* unit)
+        {
+            return line.upToFirstOccurrenceOf (juce::String (" ") + unit, false, false)
+                .fromLastOccurrenceOf (" ", false, false)
+                .getDoubleValue();
+        };
+
+        EXPECT_NEAR (numberAhead ("dBFS"), measured[s], 0.051) << line;
+        EXPECT_NEAR (numberAhead ("dBTP"), measured[s], 0.11) << line;
+        EXPECT_NEAR (numberAhead ("LUFS"), measured[s], 0.11) << line;
+    }
 }
 
 TEST_F (Renderer, ListsPresetsAndParameters)

@@ -4,6 +4,7 @@
 // through the same environment variables a developer would use; the user's own files and the
 // internet are never touched.
 
+#include "TempFolder.h"
 #include "update/Feed.h"
 #include "update/UpdateFiles.h"
 #include "update/UpdateService.h"
@@ -47,11 +48,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedEnv)
 };
 
+/** An update folder of this test's own, never shared with a test running in another process. */
 inline juce::File freshTempFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("orvel-update-test", {}, false);
-    folder.createDirectory();
+    auto folder = makeTempFolder ("orvel-update-test");
+    EXPECT_TRUE (folder.isDirectory()) << "no temporary folder could be made";
     return folder;
 }
 
