@@ -4,12 +4,10 @@
 // parameters a host thread keeps automating. Run under ThreadSanitizer in CI: no data race, no
 // deadlock, and the output always finite.
 
+#include "HostThreads.h"
 #include "MessageQueue.h"
 #include "editor/EditorTestSupport.h"
 
-#include <atomic>
-#include <cmath>
-#include <thread>
 
 using namespace testing_support;
 
@@ -39,61 +37,10 @@ TEST_F (EditorLifetime, EditorsComeAndGoWhileAudioAndAutomationRun)
     BrevaneProcessor p;
     p.prepareToPlay (48000.0, blockSize);
 
-    std::atomic<bool> stop { false };
-    std::atomic<bool> nonFinite { false };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-
-        while (! stop)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
-
-            p.processBlock (buffer, midi);
-
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        nonFinite = true;
-
-            ++blocks;
-        }
-    });
-
-    std::thread automation ([&]
-    {
-        juce::Random random (8);
-
-        while (! stop)
-        {
-            for (auto* parameter : p.getParameters())
-                parameter->setValueNotifyingHost (random.nextFloat());
-
-            juce::Thread::yield();
-        }
-    });
-
-    const auto stopThreads = [&]
-    {
-        stop = true;
-
-        for (auto* thread : { &audio, &automation })
-            if (thread->joinable())
-                thread->join();
-    };
-
-    // However the test ends: an assertion returns early.
-    const juce::ScopeGuard joinThreads { stopThreads };
+    HostThreads host (p, blockSize, 7);
 
     // The meters hold a reading before the first editor looks at them.
-    while (blocks == 0)
-        juce::Thread::sleep (1);
+    host.waitForBlocks (1);
 
     constexpr int editorsToOpen = 24;
     constexpr int ticksPerEditor = 4;
@@ -128,10 +75,8 @@ TEST_F (EditorLifetime, EditorsComeAndGoWhileAudioAndAutomationRun)
     }
 
     // Let the audio thread get through a good number of blocks whatever the machine's speed.
-    while (blocks < 200)
-        juce::Thread::sleep (1);
-
-    stopThreads();
-    EXPECT_FALSE (nonFinite.load());
+    host.waitForBlocks (200);
+    host.stop();
+    EXPECT_FALSE (host.sawNonFiniteOutput());
     EXPECT_EQ (editorsThatSawSignal, editorsToOpen);
 }

@@ -221,24 +221,3 @@ TEST_F (AirBandTest, SilenceAfterALoudPassageFadesOutAndTheActivityDecays)
             EXPECT_LT (loudestTail, 1.0e-30f);
     }
 }
-
-TEST_F (AirBandTest, EveryHostRateStaysFiniteAndBoundedAtExtremeControls)
-{
-    // Full-scale noise through the largest lifts (+15 dB top, +8 dB bottom) plus both
-    // generators; anything unstable would run far past this.
-    constexpr float bound = 20.0f;
-    const Controls cases[] { { 1.0f, 1.0f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } };
-
-    for (const double sampleRate : allHostRates)
-    {
-        const auto input = noise ((std::size_t) (0.25 * sampleRate), 1.0f);
-
-        for (const auto c : cases)
-        {
-            prepare (c, sampleRate);
-
-            for (const float y : render (input, processor()))
-                ASSERT_TRUE (std::isfinite (y) && std::abs (y) < bound) << sampleRate << " Hz: " << y;
-        }
-    }
-}

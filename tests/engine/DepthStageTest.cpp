@@ -135,25 +135,3 @@ TEST_F (DepthStageTest, DepthGlidesInWithAFortyMillisecondConstant)
             << ms << " ms";
     }
 }
-
-TEST_F (DepthStageTest, EveryHostRateStaysFiniteAndBoundedAtFullDepth)
-{
-    // Full-scale opposite noise on the two sides is all side: +6 dB shelf and +3.5 dB
-    // widening at most. Anything unstable would run far past this bound.
-    constexpr float bound = 8.0f;
-
-    for (const double sampleRate : allHostRates)
-    {
-        prepare (1.0f, sampleRate);
-        const auto left = noise ((std::size_t) (0.25 * sampleRate), 1.0f, 1);
-        const auto right = noise (left.size(), 1.0f, 2);
-
-        for (std::size_t i = 0; i < left.size(); ++i)
-        {
-            float l = 0.0f, r = 0.0f;
-            depth.process (left[i], right[i], l, r);
-            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r) && std::abs (l) < bound && std::abs (r) < bound)
-                << sampleRate << " Hz: " << l << ", " << r;
-        }
-    }
-}

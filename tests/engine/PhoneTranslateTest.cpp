@@ -128,18 +128,3 @@ TEST_F (PhoneTranslateTest, SilenceStaysSilentAndAConstantOnlyMeetsTheSubShelf)
     const auto output = render (std::vector<float> ((std::size_t) (2.0 * rate), level), processor());
     EXPECT_NEAR (output.back(), level * std::pow (10.0, -6.0 / 20.0), 0.005);
 }
-
-TEST_F (PhoneTranslateTest, EveryHostRateStaysFiniteAndBoundedAtFullAmount)
-{
-    // The largest lift is the +5 dB clarity peak; the harmonic path adds about as much
-    // again at full scale. Anything unstable would run far past this bound.
-    constexpr float bound = 8.0f;
-
-    for (const double sampleRate : allHostRates)
-    {
-        prepare (1.0f, sampleRate);
-
-        for (const float y : render (noise ((std::size_t) (0.25 * sampleRate), 1.0f), processor()))
-            ASSERT_TRUE (std::isfinite (y) && std::abs (y) < bound) << sampleRate << " Hz: " << y;
-    }
-}

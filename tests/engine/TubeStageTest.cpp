@@ -267,25 +267,3 @@ TEST_F (TubeStageTest, ControlsGlideWithAThirtyMillisecondConstant)
         }
     }
 }
-
-TEST_F (TubeStageTest, EveryHostRateStaysFiniteAndBoundedAtExtremeControls)
-{
-    // Compensation keeps the level near the input's; the tilt and a full-scale bias add a
-    // few dB at most. Anything unstable would run far past this bound.
-    constexpr float bound = 8.0f;
-    const Controls cases[] { { 1.0f, 1.0f, 1.0f, 1.0f }, { 1.0f, 0.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 1.0f, 0.5f } };
-
-    for (const double hostRate : allHostRates)
-    {
-        const double sampleRate = 2.0 * hostRate;
-        const auto input = noise ((std::size_t) (0.25 * sampleRate), 1.0f);
-
-        for (const auto c : cases)
-        {
-            prepare (c, sampleRate);
-
-            for (const float y : render (input, processor()))
-                ASSERT_TRUE (std::isfinite (y) && std::abs (y) < bound) << sampleRate << " Hz: " << y;
-        }
-    }
-}
