@@ -167,6 +167,11 @@ BrevaneEditor::BrevaneEditor (BrevaneProcessor& p)
     face.addAndMakeVisible (tubeJewel);
     rack.addAndMakeVisible (face);
 
+    // The keys' glow lies on the plate, under every control.
+    for (auto* key : std::initializer_list<Ovp::Key*> { &modeRow, &bypassToggle, &phoneCheckToggle, &ceilingToggle,
+                                                        &nightButton })
+        face.keyHalos.track (*key);
+
     bypassToggle.setTooltip ("BYPASS: hear the untouched signal (level-matched A/B).");
     phoneCheckToggle.setTooltip ("Audition only: hear the mix the way a phone speaker plays it. Turn off before bouncing.");
     ceilingToggle.setTooltip ("CEILING: a transparent -0.3 dBFS safety limiter at the very end.");
@@ -177,7 +182,7 @@ BrevaneEditor::BrevaneEditor (BrevaneProcessor& p)
     phoneCheckToggle.legendColour = phoneCheckCap;
     phoneCheckToggle.repaint();
     modeRow.cells = { { 0, 0, 109, 23 }, { 117, 0, 109, 23 } };
-    modeRow.repaint();
+    modeRow.repaintWithHalo();
 
     for (auto* leds : { &inputLedsLeft, &inputLedsRight })
     {
@@ -375,7 +380,7 @@ void BrevaneEditor::applyTheme (bool night)
 
     nightButton.lit = night;
     nightButton.capColour = nightCap;
-    nightButton.repaint();
+    nightButton.repaintWithHalo();
 
     updateModeEnablement();
     repaint();

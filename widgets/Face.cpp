@@ -35,6 +35,8 @@ void Face::paint (juce::Graphics& g)
         for (const auto& text : texts)
             drawEngraved (ig, skin, text, 1.0f);
     });
+
+    keyHalos.paint (g, *this);
 }
 
 void Face::changeListenerCallback (juce::ChangeBroadcaster*)

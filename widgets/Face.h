@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/KeyHalos.h"
 #include "widgets/Widget.h"
 
 #include <vector>
@@ -22,6 +23,9 @@ public:
 
     /** Filled once by the editor, before the first paint. */
     std::vector<Text> texts;
+
+    /** The glow of the lit keys that sit on this face, painted on the plate under them. */
+    KeyHalos keyHalos;
 
 private:
     juce::Image cache;

@@ -24,8 +24,19 @@ float keyLegendHeight (float keyHeight)
     return keyHeight > tallKey ? 10.5f : 9.5f;
 }
 
+void paintKeyHalo (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour capColour)
+{
+    // Densest close to the cap: each smaller ring adds to the ones around it.
+    const juce::Rectangle<float> key { area.getX(), area.getY(), juce::jmax (0.0f, area.getWidth()),
+                                       juce::jmax (0.0f, area.getHeight()) };
+    g.setColour (capColour.withAlpha (haloAlpha));
+    g.fillRoundedRectangle (key.expanded (keyHaloReach), 7.0f);
+    g.fillRoundedRectangle (key.expanded (2.8f), 6.0f);
+    g.fillRoundedRectangle (key.expanded (1.4f), 5.0f);
+}
+
 void paintKeyFace (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& legend, bool lit,
-                   juce::Colour capColour, juce::Colour legendColour, bool hover, bool pressed)
+                   juce::Colour capColour, juce::Colour legendColour, bool hover, bool pressed, bool withHalo)
 {
     const auto x = area.getX(), y = area.getY();
     const auto w = juce::jmax (0.0f, area.getWidth()), h = juce::jmax (0.0f, area.getHeight());
@@ -48,12 +59,8 @@ void paintKeyFace (juce::Graphics& g, juce::Rectangle<float> area, const juce::S
         return;
     }
 
-    // Densest close to the cap: each smaller ring adds to the ones around it.
-    const juce::Rectangle<float> key { x, y, w, h };
-    g.setColour (capColour.withAlpha (haloAlpha));
-    g.fillRoundedRectangle (key.expanded (4.2f), 7.0f);
-    g.fillRoundedRectangle (key.expanded (2.8f), 6.0f);
-    g.fillRoundedRectangle (key.expanded (1.4f), 5.0f);
+    if (withHalo)
+        paintKeyHalo (g, area, capColour);
 
     g.setColour (capColour.withAlpha (pressed ? pressedCapAlpha : capAlpha));
     g.fillRoundedRectangle (cap, capCorner);

@@ -24,7 +24,7 @@ namespace Ovp
 //==============================================================================
 Toggle::Toggle (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::String onLegend, juce::String offLegend,
                 juce::Colour cap)
-    : Widget (lookToUse),
+    : Key (lookToUse),
       onLabel (std::move (onLegend)),
       offLabel (std::move (offLegend)),
       capColour (cap),
@@ -33,7 +33,7 @@ Toggle::Toggle (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::St
     attachment = std::make_unique<juce::ParameterAttachment> (param, [this] (float value)
     {
         on = value > 0.5f;
-        repaint();
+        repaintWithHalo();
     });
     attachment->sendInitialUpdate();
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -71,13 +71,19 @@ void Toggle::mouseUp (const juce::MouseEvent& e)
 void Toggle::paint (juce::Graphics& g)
 {
     detail::paintKeyFace (g, getLocalBounds().toFloat(), on ? onLabel : offLabel, on, capColour,
-                          legendFor (*this, legendColour), hover, pressed);
+                          legendFor (*this, legendColour), hover, pressed, ! isHaloDrawnBehind());
+}
+
+void Toggle::forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>& visit) const
+{
+    if (on)
+        visit (getLocalBounds().toFloat(), capColour);
 }
 
 //==============================================================================
 ChoiceRow::ChoiceRow (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::StringArray legends,
                       juce::Colour cap)
-    : Widget (lookToUse),
+    : Key (lookToUse),
       labels (std::move (legends)),
       capColour (cap),
       param (parameter)
@@ -85,7 +91,7 @@ ChoiceRow::ChoiceRow (Look& lookToUse, juce::RangedAudioParameter& parameter, ju
     attachment = std::make_unique<juce::ParameterAttachment> (param, [this] (float value)
     {
         selected = juce::roundToInt (value);
-        repaint();
+        repaintWithHalo();
     });
     attachment->sendInitialUpdate();
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -115,12 +121,18 @@ void ChoiceRow::paint (juce::Graphics& g)
 
     for (int i = 0; i < n; ++i)
         detail::paintKeyFace (g, cells[(size_t) i].toFloat(), labels[i], i == selected, capColour, rowLegend, false,
-                              false);
+                              false, ! isHaloDrawnBehind());
+}
+
+void ChoiceRow::forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>& visit) const
+{
+    if (juce::isPositiveAndBelow (selected, juce::jmin ((int) cells.size(), labels.size())))
+        visit (cells[(size_t) selected].toFloat(), capColour);
 }
 
 //==============================================================================
 Button::Button (Look& lookToUse)
-    : Widget (lookToUse)
+    : Key (lookToUse)
 {
 }
 
@@ -156,6 +168,12 @@ void Button::mouseUp (const juce::MouseEvent& e)
 void Button::paint (juce::Graphics& g)
 {
     detail::paintKeyFace (g, getLocalBounds().toFloat(), label, lit, capColour, legendFor (*this, legendColour),
-                          hover && isEnabled(), pressed);
+                          hover && isEnabled(), pressed, ! isHaloDrawnBehind());
+}
+
+void Button::forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>& visit) const
+{
+    if (lit)
+        visit (getLocalBounds().toFloat(), capColour);
 }
 } // namespace Ovp

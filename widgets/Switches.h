@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Widget.h"
+#include "widgets/KeyHalos.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,7 +11,7 @@ namespace Ovp
 /** A latching key bound to an on/off parameter: each click is one complete gesture, and a press
     dragged off the key changes nothing.
 */
-class Toggle : public Widget
+class Toggle : public Key
 {
 public:
     Toggle (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::String onLegend, juce::String offLegend,
@@ -23,6 +23,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>&) const override;
 
     bool isOn() const noexcept { return on; }
     bool isPressed() const noexcept { return pressed; }
@@ -42,7 +43,7 @@ private:
 /** A row of keys bound to a choice parameter, the selected one lit. The owner places the keys by
     assigning `cells` (row coordinates) and repainting.
 */
-class ChoiceRow : public Widget
+class ChoiceRow : public Key
 {
 public:
     ChoiceRow (Look& lookToUse, juce::RangedAudioParameter& parameter, juce::StringArray legends, juce::Colour cap);
@@ -50,6 +51,7 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>&) const override;
 
     int getSelected() const noexcept { return selected; }
 
@@ -65,8 +67,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoiceRow)
 };
 
-/** A momentary key that runs `onClick` when released over it; `lit` is the owner's to set. */
-class Button : public Widget
+/** A momentary key that runs `onClick` when released over it; `lit` is the owner's to set (then
+    repaintWithHalo, so the glow around it follows). */
+class Button : public Key
 {
 public:
     explicit Button (Look& lookToUse);
@@ -77,6 +80,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void forEachLitFace (const std::function<void (juce::Rectangle<float>, juce::Colour)>&) const override;
 
     std::function<void()> onClick;
     juce::String label;

@@ -1,6 +1,7 @@
 // The product editor at work: meters and lamps from the processor's readings, the preset box
 // following the host, the tube knobs following the mode, and the night skin kept in the state.
 
+#include "DrawingHelpers.h"
 #include "EditorTestSupport.h"
 #include "MessageQueue.h"
 #include "widgets/KitTestSupport.h"
@@ -219,6 +220,51 @@ TEST_F (BehaviourTest, EveryPickFromThePresetMenuRecallsOnce)
     }
 
     box.setLookAndFeel (nullptr);
+}
+
+TEST_F (BehaviourTest, LitKeysGlowOntoThePlateAroundThem)
+{
+    // A lit key's glow reaches past the key on every side, onto the plate beyond its bounds (its
+    // bounds and click area stay those of the key); unlit, the plate is as the photograph has it.
+    const auto justOutside = [] (BrevaneEditor& shown, juce::Rectangle<int> keyOnFace)
+    {
+        const auto image = renderComponent (shown);
+        const auto a = shown.getLocalArea (&shown.getFace(), keyOnFace);
+        return std::array<juce::Colour, 4> { image.getPixelAt (a.getCentreX(), a.getY() - 1),
+                                             image.getPixelAt (a.getCentreX(), a.getBottom()),
+                                             image.getPixelAt (a.getX() - 1, a.getCentreY()),
+                                             image.getPixelAt (a.getRight(), a.getCentreY()) };
+    };
+
+    const struct
+    {
+        const char* id;
+        std::function<juce::Rectangle<int> (BrevaneEditor&)> keyOnFace;
+    } keys[] = {
+        { "bypass", [] (BrevaneEditor& ed) { return ed.getBypassToggle().getBounds(); } },
+        { "phoneCheck", [] (BrevaneEditor& ed) { return ed.getPhoneCheckToggle().getBounds(); } },
+        { "ceilingOn", [] (BrevaneEditor& ed) { return ed.getCeilingToggle().getBounds(); } },
+        // TUBE + AIR, whose right and top edges are the row's own
+        { "mode", [] (BrevaneEditor& ed) { return ed.getModeRow().cells[1] + ed.getModeRow().getPosition(); } },
+    };
+
+    for (const bool night : { false, true })
+    {
+        processor.apvts.state.setProperty ("dark", night, nullptr);
+        auto& e = open();
+
+        for (const auto& key : keys)
+        {
+            SCOPED_TRACE (juce::String (night ? "night, " : "studio, ") + key.id);
+            setValue (processor, key.id, 0.0f);
+            const auto unlit = justOutside (e, key.keyOnFace (e));
+            setValue (processor, key.id, 1.0f);
+            const auto lit = justOutside (e, key.keyOnFace (e));
+
+            for (size_t side = 0; side < lit.size(); ++side)
+                EXPECT_NE (lit[side], unlit[side]) << "side " << side;
+        }
+    }
 }
 
 TEST_F (BehaviourTest, EnablesTheTubeKnobsWithTheMode)
