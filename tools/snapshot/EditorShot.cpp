@@ -35,10 +35,33 @@ void settle (BrevaneEditor& editor)
 }
 } // namespace
 
-juce::Image renderEditor (bool night, float scale, int preset, float meterLevel)
+juce::Image renderEditor (bool night, float scale, int preset, float meterLevel,
+                          const std::vector<std::pair<juce::String, float>>& settings, juce::String& error)
 {
     BrevaneProcessor processor;
     processor.setCurrentProgram (preset);
+
+    for (const auto& [id, value] : settings)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+
+        if (parameter == nullptr)
+        {
+            error = "unknown parameter '" + id + "'";
+            return {};
+        }
+
+        const auto range = parameter->getNormalisableRange().getRange();
+
+        if (value < range.getStart() || value > range.getEnd())
+        {
+            error = "value " + juce::String (value) + " for '" + id + "' is outside " + juce::String (range.getStart())
+                  + " to " + juce::String (range.getEnd());
+            return {};
+        }
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
     processor.apvts.state.setProperty (bv::StateIDs::dark, night, nullptr);
 
     // A level of 1 reads as a peak of 0 dBFS; the lamps and valve take it as their 0..1 reading.

@@ -1,6 +1,7 @@
 #include "SnapshotOptions.h"
 
 #include "engine/FactoryPresets.h"
+#include "engine/NumberText.h"
 
 ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, const juce::File& workingDirectory)
 {
@@ -90,6 +91,19 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
             continue;
         }
 
+        if (arg == "--set")
+        {
+            const auto assignment = hasValue ? arguments[++i] : juce::String();
+            const auto id = assignment.upToFirstOccurrenceOf ("=", false, false);
+            const auto value = bv::parseFiniteNumber (assignment.fromFirstOccurrenceOf ("=", false, false));
+
+            if (! assignment.contains ("=") || id.isEmpty() || ! value.has_value())
+                return { std::nullopt, "--set needs ID=VALUE, a parameter ID and a number in its own units" };
+
+            options.settings.emplace_back (id, (float) *value);
+            continue;
+        }
+
         return { std::nullopt, "unknown argument '" + arg + "'" };
     }
 
@@ -100,6 +114,7 @@ juce::String snapshotUsage()
 {
     return "Usage: brevane-snapshot [--mode panel|widgets|kit|editor|all] [--out FOLDER]\n"
            "                        [--skin studio|night] [--scale 1..1.5] [--preset N] [--meters 0..1]\n"
+           "                        [--set ID=VALUE ...]\n"
            "\n"
            "Draws Brevane's interface without a display and writes PNG files for review.\n"
            "\n"
@@ -119,6 +134,8 @@ juce::String snapshotUsage()
            "  --preset N       editor: factory program 0 to 18 (default 0, Init)\n"
            "  --meters L       editor: level 0 to 1 of the simulated input, output, air and valve\n"
            "                   readings (default 0, silence)\n"
+           "  --set ID=VALUE   editor: a parameter in its own units after the preset, as brevane-render\n"
+           "                   takes it (bypass=1 lights BYPASS; repeat for more)\n"
            "  --out FOLDER     where to write the files (default: the current folder)\n"
            "  --help           this text\n";
 }

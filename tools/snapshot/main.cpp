@@ -52,8 +52,16 @@ bool writeEditorShot (const SnapshotOptions& options)
 {
     const auto name = "editor-" + juce::String (options.night ? "night" : "studio") + "@"
                     + juce::String (options.scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x.png";
-    return writePng (renderEditor (options.night, options.scale, options.preset, options.meters),
-                     options.outputDir.getChildFile (name));
+    juce::String error;
+    const auto image = renderEditor (options.night, options.scale, options.preset, options.meters, options.settings, error);
+
+    if (image.isNull())
+    {
+        std::cerr << "brevane-snapshot: " << error << std::endl;
+        return false;
+    }
+
+    return writePng (image, options.outputDir.getChildFile (name));
 }
 
 /** The update pill would otherwise read the user's update folder and ask the maker's server; a
