@@ -50,10 +50,10 @@ hosts_cleanup()
     trap - INT TERM HUP
     for ((i = ${#hosts_pids[@]} - 1; i >= 0; i--)); do
         pid=${hosts_pids[i]}
-        if kill -0 "$pid" 2>/dev/null; then
+        if ! hosts_exited "$pid"; then
             kill -TERM "$pid" 2>/dev/null || true
             for _ in 1 2 3 4 5 6 7 8 9 10; do
-                kill -0 "$pid" 2>/dev/null || break
+                hosts_exited "$pid" && break
                 sleep 0.1
             done
             kill -KILL "$pid" 2>/dev/null || true
@@ -73,11 +73,25 @@ hosts_track()
     hosts_pids+=("$1")
 }
 
-# hosts_stop PID [SIGNAL]: stop one tracked process now; prints nothing, returns its exit status.
+# hosts_exited PID: true once the process has ended (a zombie counts as ended).
+hosts_exited()
+{
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null || true)
+    [[ -z $state || $state == Z* ]]
+}
+
+# hosts_stop PID [SIGNAL [SECONDS]]: sends SIGNAL (TERM) to a tracked process and returns its exit
+# status; a process still running after SECONDS (15) is killed, and the status is then 124.
 hosts_stop()
 {
-    local pid=$1 signal=${2:-TERM} status=0
+    local pid=$1 signal=${2:-TERM} seconds=${3:-15} status=0
     kill -"$signal" "$pid" 2>/dev/null || true
+    if ! hosts_wait_for "$seconds" hosts_exited "$pid"; then
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        return 124
+    fi
     wait "$pid" || status=$?
     return "$status"
 }

@@ -88,7 +88,7 @@ jalv_start()
 
 jalv_window()
 {
-    kill -0 "$jalv_pid" 2>/dev/null || return 2
+    hosts_exited "$jalv_pid" && return 2
     xdotool search --all --onlyvisible --pid "$jalv_pid" --name . 2>/dev/null | head -1 | grep .
 }
 
@@ -133,8 +133,11 @@ jalv_dialog_closed()
 jalv_quit()
 {
     local status=0
-    hosts_stop "$jalv_pid" INT || status=$?
-    if [[ $status -ne 0 ]]; then
+    hosts_stop "$jalv_pid" INT 10 || status=$?
+    if [[ $status -eq 124 ]]; then
+        echo "jalv was still running 10 s after the interrupt" >>"$hosts_work/why"
+        return 1
+    elif [[ $status -ne 0 ]]; then
         echo "jalv exited with status $status" >>"$hosts_work/why"
         return 1
     fi
@@ -156,7 +159,7 @@ check()
         why=$(cat "$hosts_work/why" "$hosts_work/output" | grep . | tr '\n' ' ')
         hosts_fail "jalv lv2 $name: ${why:-failed}"
         [[ -z "${BREVANE_HOSTS_VERBOSE:-}" ]] || cat "$hosts_work/jalv.log"
-        if kill -0 "$jalv_pid" 2>/dev/null; then
+        if ! hosts_exited "$jalv_pid"; then
             hosts_stop "$jalv_pid" KILL || true
         fi
     fi
