@@ -133,7 +133,7 @@ hosts_start_display()
     Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$fifo" >"$hosts_work/xvfb.log" 2>&1 &
     hosts_track $!
     if ! read -r -t 20 number <"$fifo"; then
-        echo "FAIL $hosts_name: the virtual display did not start"
+        echo "FAIL $hosts_name setup: the virtual display (Xvfb) did not start"
         cat "$hosts_work/xvfb.log"
         exit 1
     fi
@@ -147,10 +147,9 @@ hosts_start_jack()
     export JACK_DEFAULT_SERVER="brevane-hosts-$$-$RANDOM"
     jackd --no-realtime --name "$JACK_DEFAULT_SERVER" \
         -d dummy -r 48000 -p 512 -C 2 -P 2 >"$hosts_work/jackd.log" 2>&1 &
-    hosts_jackd=$!
-    hosts_track "$hosts_jackd"
+    hosts_track $!
     if ! hosts_wait_for 10 hosts_jack_port_exists system:playback_1; then
-        echo "FAIL $hosts_name: the JACK server (dummy driver) did not start"
+        echo "FAIL $hosts_name setup: the JACK server (jackd, dummy driver) did not start"
         cat "$hosts_work/jackd.log"
         exit 1
     fi
@@ -163,17 +162,14 @@ hosts_jack_port_exists()
 }
 
 # hosts_compile_locale NAME: compiles NAME (e.g. de_DE.UTF-8) into the scratch folder and prints
-# the folder to use as LOCPATH; the machine's own locales are left alone.
+# the folder to use as LOCPATH; the machine's own locales are left alone. localedef's messages are
+# in $hosts_work/localedef.log.
 hosts_compile_locale()
 {
     local name=$1 folder="$hosts_work/locales"
     mkdir -p "$folder"
     # localedef exits 1 on mere warnings; the compiled files tell whether it worked.
     localedef -i "${name%%.*}" -f "${name#*.}" "$folder/$name" >"$hosts_work/localedef.log" 2>&1 || true
-    if [[ ! -f "$folder/$name/LC_NUMERIC" ]]; then
-        echo "FAIL $hosts_name: could not compile the locale $name" >&2
-        cat "$hosts_work/localedef.log" >&2
-        return 1
-    fi
+    [[ -f "$folder/$name/LC_NUMERIC" ]] || return 1
     echo "$folder"
 }

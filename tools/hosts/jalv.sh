@@ -47,8 +47,8 @@ cp -r "$bundle" "$LV2_PATH/"
 hosts_start_display
 hosts_start_jack
 
-# Every control away from its default, with a fractional part wherever the control has one; the
-# bypass switch is left to the host's enable port (jalv keeps it on).
+# Every control away from its default, with a fractional part wherever the control has one. Bypass
+# stays off: the LV2 build follows the host's enable port with it, and jalv keeps that port on.
 cat >"$hosts_work/set.txt" <<'EOF'
 mode=1
 brightness=0.62
@@ -79,7 +79,7 @@ jalv_start()
     jalv_pid=$!
     hosts_track "$jalv_pid"
     if ! hosts_wait_for 20 jalv_window; then
-        echo "jalv.gtk3 showed no window; its output:" >>"$hosts_work/why"
+        echo "jalv.gtk3 showed no window; its last words: $(grep -v dconf "$hosts_work/jalv.log" | tail -3)" >>"$hosts_work/why"
         return 1
     fi
     # A few hundred audio blocks, so the controls set on the command line have reached the plug-in.
@@ -203,7 +203,10 @@ for locale in "${locales[@]}"; do
     label=${locale%%.*}-locale
     locpath=
     if [[ $locale != C ]]; then
-        locpath=$(hosts_compile_locale "$locale") || { hosts_fail "jalv lv2 $label: the locale could not be compiled"; continue; }
+        if ! locpath=$(hosts_compile_locale "$locale"); then
+            hosts_fail "jalv lv2 $label checks: localedef could not compile $locale: $(tail -2 "$hosts_work/localedef.log" | tr '\n' ' ')"
+            continue
+        fi
     fi
     decimal_point=$(env ${locpath:+LOCPATH="$locpath"} LC_ALL="$locale" locale decimal_point)
     folder="$hosts_work/states/$locale"
