@@ -54,6 +54,9 @@ target_compile_definitions (Brevane PUBLIC
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The standalone application offers JACK beside ALSA (libjack is loaded when JACK is chosen,
+    # so a machine without it still runs the application).
+    JUCE_JACK=1
     JucePlugin_LV2URI="${BREVANE_LV2_URI}")
 
 # Modules are linked privately (linking them publicly would compile their sources again in every
