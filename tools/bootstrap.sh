@@ -29,7 +29,7 @@ packages=(
     clang libclang-rt-14-dev
     nodejs npm python3
     # the real hosts the host suite drives (tools/hosts.sh), and the locales it builds
-    ardour jalv jackd2 jack-tools locales
+    ardour jalv jackd2 jack-tools locales xdotool
 )
 
 install_packages()
