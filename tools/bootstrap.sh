@@ -30,6 +30,8 @@ packages=(
     nodejs npm python3
     # the real hosts the host suite drives (tools/hosts.sh), and the locales it builds
     ardour jalv jackd2 jack-tools locales xdotool
+    # lossless optimisation of the README pictures
+    optipng
 )
 
 install_packages()

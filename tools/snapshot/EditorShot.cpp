@@ -35,7 +35,7 @@ void settle (BrevaneEditor& editor)
 }
 } // namespace
 
-juce::Image renderEditor (bool night, float scale, int preset, float meterLevel,
+juce::Image renderEditor (bool night, float scale, int preset, float meterLevel, float outputLevel,
                           const std::vector<std::pair<juce::String, float>>& settings, juce::String& error)
 {
     BrevaneProcessor processor;
@@ -68,8 +68,8 @@ juce::Image renderEditor (bool night, float scale, int preset, float meterLevel,
     const auto peak = meterLevel;
     processor.inputPeakLeft = peak;
     processor.inputPeakRight = peak * 0.9f;   // a little stereo difference, as real material has
-    processor.outputPeakLeft = peak;
-    processor.outputPeakRight = peak * 0.9f;
+    processor.outputPeakLeft = outputLevel;
+    processor.outputPeakRight = outputLevel * 0.9f;
     processor.airActivity = meterLevel;
     processor.tubeGlow = meterLevel;
 

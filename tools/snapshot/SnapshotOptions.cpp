@@ -91,6 +91,18 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
             continue;
         }
 
+        if (arg == "--output-level")
+        {
+            const auto text = hasValue ? arguments[++i] : juce::String();
+            const auto level = text.getFloatValue();
+
+            if (text.isEmpty() || ! text.containsOnly ("0123456789.") || level > 1.0f)
+                return { std::nullopt, "--output-level needs a level from 0 to 1" };
+
+            options.outputLevel = level;
+            continue;
+        }
+
         if (arg == "--set")
         {
             const auto assignment = hasValue ? arguments[++i] : juce::String();
@@ -114,7 +126,7 @@ juce::String snapshotUsage()
 {
     return "Usage: brevane-snapshot [--mode panel|widgets|kit|editor|all] [--out FOLDER]\n"
            "                        [--skin studio|night] [--scale 1..1.5] [--preset N] [--meters 0..1]\n"
-           "                        [--set ID=VALUE ...]\n"
+           "                        [--output-level 0..1] [--set ID=VALUE ...]\n"
            "\n"
            "Draws Brevane's interface without a display and writes PNG files for review.\n"
            "\n"
@@ -134,6 +146,8 @@ juce::String snapshotUsage()
            "  --preset N       editor: factory program 0 to 18 (default 0, Init)\n"
            "  --meters L       editor: level 0 to 1 of the simulated input, output, air and valve\n"
            "                   readings (default 0, silence)\n"
+           "  --output-level L editor: the output peaks, which the VU shows, at their own level\n"
+           "                   (default: the --meters level; 0.71 reads 0 VU)\n"
            "  --set ID=VALUE   editor: a parameter in its own units after the preset, as brevane-render\n"
            "                   takes it (bypass=1 lights BYPASS; repeat for more)\n"
            "  --out FOLDER     where to write the files (default: the current folder)\n"

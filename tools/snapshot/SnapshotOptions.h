@@ -22,6 +22,7 @@ struct SnapshotOptions
     float scale = 1.0f;      // editor: window size relative to 1040 x 440 (1 to 1.5)
     int preset = 0;          // editor: factory program index
     float meters = 0.0f;     // editor: simulated level 0..1 of every meter reading
+    std::optional<float> outputLevel;   // editor: the output peaks (the VU) at their own level
     std::vector<std::pair<juce::String, float>> settings;   // editor: parameter values after the preset
 };
 

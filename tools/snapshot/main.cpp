@@ -53,7 +53,8 @@ bool writeEditorShot (const SnapshotOptions& options)
     const auto name = "editor-" + juce::String (options.night ? "night" : "studio") + "@"
                     + juce::String (options.scale, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + "x.png";
     juce::String error;
-    const auto image = renderEditor (options.night, options.scale, options.preset, options.meters, options.settings, error);
+    const auto image = renderEditor (options.night, options.scale, options.preset, options.meters,
+                                     options.outputLevel.value_or (options.meters), options.settings, error);
 
     if (image.isNull())
     {
