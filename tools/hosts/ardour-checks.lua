@@ -12,9 +12,8 @@
 -- same signal and its sample peak is steady (48 samples a cycle). Sound is judged by the track's
 -- post-fader peak meter (the largest sample since the last reset).
 --
--- Prints one line per check: "PASS ardour <format> <check>", "FAIL ardour <format> <check>: why" or,
--- for a fault of the host that the plug-in cannot mend, "KNOWN ardour <format> <check>: why". Also
--- prints "LATENCY <samples>". Every session lives under WORKDIR.
+-- Prints one line per check, "PASS ardour <format> <check>" or "FAIL ardour <format> <check>: why",
+-- and "LATENCY <samples>". Every session lives under WORKDIR.
 
 io.stdout:setvbuf ("line") -- every line reaches the log, even if Ardour crashes later
 
@@ -267,8 +266,6 @@ local function check (name, body)
     local ok, passed, why = pcall (body)
     if not ok then
         say ("FAIL", name, "error: " .. tostring (passed))
-    elseif passed == "known" then
-        say ("KNOWN", name, why)
     elseif passed then
         say ("PASS", name, why)
     else
@@ -397,17 +394,22 @@ local function runBasics ()
 end
 
 -- Save, close and reopen: every parameter (as the host shows it and as the plug-in saves it again),
--- the program and the sound come back.
-local function reopenCheck (name, prepare, knownWhy)
+-- the program and the sound come back. `setup` sets the session up and returns what the plug-in must
+-- hold before it is saved (a program and some values).
+local function reopenCheck (name, setup)
     check (name, function ()
         local dir = name:gsub (" ", "-")
         local ok, err = newSession (dir)
         if not ok then return false, err end
-        prepare ()
+        local expected = setup ()
         local sound = { level () }
         local shown = hostValues ()
         local state, serr = savedState (dir)
         if not state then return false, serr end
+        local d = differences (expected.values, state.values)
+        if d ~= "" or (expected.program and state.program ~= expected.program) then
+            return false, "before saving, the plug-in holds program " .. tostring (state.program) .. " " .. d
+        end
         local enabled = insert:enabled ()
         ok, err = reopen (dir)
         if not ok then return false, err end
@@ -416,7 +418,7 @@ local function reopenCheck (name, prepare, knownWhy)
         local problems = {}
         local shownAfter = hostValues ()
         if isVst3 then
-            local d = differences (shown, shownAfter)
+            d = differences (shown, shownAfter)
             if d ~= "" then problems[#problems + 1] = "the host shows " .. d end
         end
         local soundAfter = { level () }
@@ -429,47 +431,60 @@ local function reopenCheck (name, prepare, knownWhy)
         if after.program ~= state.program then
             problems[#problems + 1] = "program " .. tostring (after.program) .. " (was " .. tostring (state.program) .. ")"
         end
-        local d = differences (state.values, after.values)
+        d = differences (state.values, after.values)
         if d ~= "" then problems[#problems + 1] = "the plug-in holds " .. d end
         closeSession ()
-        if #problems > 0 then
-            local text = table.concat (problems, "; ")
-            if knownWhy then return "known", text .. " -- " .. knownWhy end
-            return false, text
-        end
+        if #problems > 0 then return false, table.concat (problems, "; ") end
         return true, "sound " .. levelText (soundAfter) .. " as before"
     end)
     closeSession ()
 end
 
-local function edits ()
-    setParameter ("mode", 1)
-    setParameter ("brightness", 0.8)
-    setParameter ("warmth", 0.1)
-    setParameter ("depth", 0.6)
-    setParameter ("mix", 0.7)
-    setParameter ("outputGain", -9)
+local edited = { mode = 1, brightness = 0.8, warmth = 0.1, depth = 0.6, mix = 0.7, outputGain = -9 }
+
+local function edit ()
+    for _, p in ipairs (parameters) do
+        if edited[p.id] then setParameter (p.id, edited[p.id]) end
+    end
 end
 
-local parts = {}
-parts["basics"] = runBasics
-parts["reopen"] = function () reopenCheck ("reopen", edits) end
+-- The preset's values with Output at -9 dB.
+local presetEdited = {}
+for id, v in pairs (phoneSpeakerMaster.values) do presetEdited[id] = v end
+presetEdited.outputGain = -9
 
-parts["reopen-after-preset"] = function () reopenCheck ("reopen after preset", function ()
-    local plugin = insert:plugin (0)
-    plugin:load_preset (plugin:preset_by_label ("Phone Speaker Master"))
-    level ()
-    setParameter ("outputGain", -9)
-end, isVst3 and "Ardour 7.3 recalls the saved program before it restores the saved state, and "
-    .. "JUCE 8.0.6's VST3 wrapper reports that recall's values to the host only with the first "
-    .. "block after the restore, which Ardour then plays" or nil) end
+local parts = {
+    basics = runBasics,
 
-parts["reopen-bypass"] = function () reopenCheck ("reopen with bypass and phone check", function ()
-    edits ()
-    setParameter ("phoneCheck", 1)
-    level ()
-    insert:enable (false) -- Ardour's bypass drives the plug-in's own
-end) end
+    reopen = function ()
+        reopenCheck ("reopen", function ()
+            edit ()
+            return { values = edited }
+        end)
+    end,
+
+    ["reopen-after-preset"] = function ()
+        reopenCheck ("reopen after preset", function ()
+            local plugin = insert:plugin (0)
+            plugin:load_preset (plugin:preset_by_label ("Phone Speaker Master"))
+            level () -- the recall reaches the host with the next blocks
+            setParameter ("outputGain", -9)
+            return { program = phoneSpeakerMaster.program, values = presetEdited }
+        end)
+    end,
+
+    ["reopen-bypass"] = function ()
+        reopenCheck ("reopen with bypass and phone check", function ()
+            edit ()
+            setParameter ("phoneCheck", 1)
+            level ()
+            insert:enable (false) -- Ardour's bypass drives the plug-in's own
+            local values = { phoneCheck = 1, bypass = 1 }
+            for id, v in pairs (edited) do values[id] = v end
+            return { values = values }
+        end)
+    end,
+}
 
 if not parts[part] then
     print ("FAIL ardour " .. fmt .. " " .. tostring (part) .. ": no such part of the checks")

@@ -7,15 +7,20 @@
 #
 #   tools/hosts/ardour.sh [BUILD_DIR]     BUILD_DIR defaults to build/release of this repository
 #
-# Prints one line per check ("PASS ardour vst3 presets", "FAIL ardour lv2 reopen: why", or "KNOWN
-# ardour vst3 ...: why" for a fault of the host the plug-in cannot mend) and exits non-zero when
-# any check fails. Everything happens in a temporary HOME with copies of the bundles (Ardour looks
-# in ~/.vst3 and ~/.lv2); the user's own folders are never read or written.
+# Prints one line per check ("PASS ardour vst3 presets", "FAIL ardour lv2 reopen: why") and exits
+# non-zero when any check fails. Everything happens in a temporary HOME holding copies of the
+# bundles: Ardour finds VST3 bundles in ~/.vst3 (indexed first by its scanner) and LV2 bundles on
+# LV2_PATH, which points at ~/.lv2 alone. The user's own folders are never read or written.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 build=${1:-$repo/build/release}
+if [[ ! -d "$build" ]]; then
+    echo "FAIL ardour vst3 setup: no build folder $build"
+    echo "FAIL ardour lv2 setup: no build folder $build"
+    exit 1
+fi
 build=$(cd "$build" && pwd)
 
 lua_tool=${ARDOUR_LUA:-ardour7-lua}
@@ -43,7 +48,7 @@ mkdir -p "$home/.vst3" "$home/.lv2" "$scratch/sessions"
 # Only the temporary HOME: Ardour keeps its configuration, caches and plug-in index there.
 run_env=(env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TMPDIR="$scratch"
          XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share"
-         LV2_PATH="$home/.lv2:/usr/lib/lv2" VST3_PATH="$home/.vst3")
+         LV2_PATH="$home/.lv2")
 
 # The copies are dated in the past: Ardour trusts an index only when it is newer than the module,
 # and the scanner stamps it with whole seconds.
@@ -85,23 +90,23 @@ for format in "${formats[@]}"; do
     for part in basics reopen reopen-after-preset reopen-bypass; do
         log=$scratch/$lower-$part.log
         status=0
-        (cd "$scratch" && timeout 120 "${run_env[@]}" xvfb-run -a "$lua_tool" "$here/ardour-checks.lua" \
-             "$format" "$scratch/sessions/$lower" "$part") >"$log" 2>&1 || status=$?
+        (cd "$scratch" && "${run_env[@]}" xvfb-run -a timeout -k 10 120 "$lua_tool" \
+             "$here/ardour-checks.lua" "$format" "$scratch/sessions/$lower" "$part") >"$log" 2>&1 || status=$?
 
-        grep -E "^(PASS|FAIL|KNOWN) ardour $lower " "$log" || true
+        grep -E "^(PASS|FAIL) ardour $lower " "$log" || true
         failures=$((failures + $(grep -cE "^FAIL ardour $lower " "$log" || true)))
 
         IFS='|' read -r -a names <<<"${checks_of[$part]}"
         missing=()
         for name in "${names[@]}"; do
-            grep -qE "^(PASS|FAIL|KNOWN) ardour $lower $name(:|$)" "$log" || missing+=("$name")
+            grep -qE "^(PASS|FAIL) ardour $lower $name(:|$)" "$log" || missing+=("$name")
         done
         if [[ ${#missing[@]} -gt 0 || $status -ne 0 ]]; then
             for name in "${missing[@]}"; do
                 fail "$lower $name: never reported (ardour7-lua ended with status $status)"
             done
             [[ ${#missing[@]} -gt 0 ]] || fail "$lower $part: ardour7-lua ended with status $status"
-            grep -vE "^(PASS|FAIL|KNOWN) " "$log" | tail -n 10 | sed -e 's/^/    /'
+            grep -vE "^(PASS|FAIL) " "$log" | tail -n 10 | sed -e 's/^/    /'
         fi
         latency=$(sed -n 's/^LATENCY \([0-9]*\)$/\1/p' "$log" | head -n 1)
         [[ -n "$latency" ]] && latencies+=("$format=$latency")
