@@ -55,7 +55,7 @@ local tiktokLoud = { program = 15, values = {
 
 local settleSeconds, measureSeconds = 0.3, 0.3
 local meterTolerance = 0.1 -- dB
-local valueTolerance = 1e-3 -- plain units (a thousandth of a control, a hundredth of a dB)
+local valueTolerance = 1e-3 -- a thousandth of each range (0.03 dB for Output)
 
 -- Host values: VST3 hosts see every parameter normalised, LV2 hosts in its own units.
 local function toHost (p, v) return isVst3 and (v - p.lo) / (p.hi - p.lo) or v end
