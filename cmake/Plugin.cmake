@@ -27,6 +27,39 @@ juce_add_plugin (Brevane
     AU_MAIN_TYPE kAudioUnitType_Effect
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# JUCE's VST3 wrapper keeps the parameter changes the plug-in makes off the wrapper's message thread
+# and reports them to the host with the next processed block. A host that recalls a program just
+# before it restores a saved state (Ardour, reopening a session, recalls the program last picked from
+# its preset list) would hear that recall's values only after the restore and apply them over the
+# restored edits. The VST3 target is built from a copy of the wrapper that drops such pending reports
+# once a state has been restored: the restored state is what the host reads back.
+get_target_property (vst3_wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list (FILTER vst3_wrapper_sources INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
+list (LENGTH vst3_wrapper_sources vst3_wrapper_count)
+if (NOT vst3_wrapper_count EQUAL 1)
+    message (FATAL_ERROR "JUCE's VST3 wrapper source was not found; review the wrapper fix in cmake/Plugin.cmake.")
+endif()
+
+file (READ "${vst3_wrapper_sources}" vst3_wrapper_text)
+set (vst3_restore_line "            pluginInstance->setStateInformation (data, static_cast<int> (size));\n")
+string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_first)
+string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_last REVERSE)
+if (vst3_first EQUAL -1 OR NOT vst3_first EQUAL vst3_last)
+    message (FATAL_ERROR "JUCE's VST3 wrapper restores the state differently now; review the wrapper fix in cmake/Plugin.cmake.")
+endif()
+string (REPLACE "${vst3_restore_line}"
+        "${vst3_restore_line}\n        // Reports pending from before the restore are stale now (Brevane's build).\n        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});\n"
+        vst3_wrapper_text "${vst3_wrapper_text}")
+
+set (vst3_wrapper_copy "${CMAKE_BINARY_DIR}/juce-wrappers/juce_audio_plugin_client_VST3.cpp")
+file (WRITE "${vst3_wrapper_copy}.new" "${vst3_wrapper_text}")
+configure_file ("${vst3_wrapper_copy}.new" "${vst3_wrapper_copy}" COPYONLY) # touched only when it changes
+set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${vst3_wrapper_sources}")
+
+get_target_property (vst3_interface_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list (TRANSFORM vst3_interface_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$" "${vst3_wrapper_copy}")
+set_property (TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_interface_sources}")
+
 # Each subsystem folder joins the library as a whole.
 file (GLOB brevane_sources CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"

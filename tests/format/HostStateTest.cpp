@@ -1,9 +1,12 @@
 // What a host stores and recalls: the whole state moved into a fresh instance, and every program.
 
 #include "FormatHost.h"
+#include "../MessageQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -142,6 +145,58 @@ TEST_P (HostState, RestoresEveryParameterIntoAFreshInstance)
     juce::MemoryBlock again;
     target->getStateInformation (again);
     EXPECT_EQ (again, state) << "state: the restored instance saves something else";
+}
+
+TEST_P (HostState, AProgramRecalledJustBeforeAStateRestoreDoesNotOverrideIt)
+{
+    // Ardour reopens a session this way: it recalls the program last picked from its preset list,
+    // then restores the saved state, which holds the user's edits made after that pick. It does
+    // both on a thread of its own, which is not the plug-in's message thread.
+    constexpr int phoneSpeakerMaster = 13;
+    auto source = createPrepared (rate, blockSize);
+    auto target = createPrepared (rate, blockSize);
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    const auto runBlock = [] (juce::AudioPluginInstance& p)
+    { ASSERT_TRUE (allFinite (process (p, noise (2, blockSize, 0.5f), blockSize))) << "state: output"; };
+
+    source->setCurrentProgram (phoneSpeakerMaster);
+    runBlock (*source);
+    auto* output = findOurs (*source, "Output");
+    ASSERT_NE (output, nullptr);
+    output->setValueNotifyingHost (0.3f); // -9 dB
+    runBlock (*source);
+    const auto expected = hostValues (*source);
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    std::atomic<bool> restored { false };
+    std::thread hostThread ([&]
+    {
+        target->setCurrentProgram (phoneSpeakerMaster);
+        target->setStateInformation (state.getData(), (int) state.getSize());
+        restored = true;
+    });
+
+    // The host's own state calls lock this (the host's message) thread, so it keeps serving them.
+    testing_support::dispatchUntil ([&] { return restored.load(); });
+    hostThread.join();
+
+    // The host hears from the plug-in with the blocks that follow, and hands what it heard back.
+    for (int i = 0; i < 3; ++i)
+        runBlock (*target);
+
+    const auto after = hostValues (*target);
+
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR (after[i], expected[i], 1e-4f) << "state: " << parameterNames[i] << " after the restore";
+
+    juce::MemoryBlock again;
+    target->getStateInformation (again);
+    EXPECT_EQ (again, state) << "state: the restored instance saves something else";
+    EXPECT_EQ (target->getCurrentProgram(), phoneSpeakerMaster);
 }
 
 TEST_P (HostState, EveryProgramIsNamedDistinctAndPlays)
