@@ -33,32 +33,38 @@ juce_add_plugin (Brevane
 # its preset list) would hear that recall's values only after the restore and apply them over the
 # restored edits. The VST3 target is built from a copy of the wrapper that drops such pending reports
 # once a state has been restored: the restored state is what the host reads back.
+# With another JUCE whose wrapper restores states differently, the build goes on with the wrapper as
+# it is and says so: the host suite's Ardour check then shows whether the fix is still needed.
 get_target_property (vst3_wrapper_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 list (FILTER vst3_wrapper_sources INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")
 list (LENGTH vst3_wrapper_sources vst3_wrapper_count)
-if (NOT vst3_wrapper_count EQUAL 1)
-    message (FATAL_ERROR "JUCE's VST3 wrapper source was not found; review the wrapper fix in cmake/Plugin.cmake.")
-endif()
-
-file (READ "${vst3_wrapper_sources}" vst3_wrapper_text)
 set (vst3_restore_line "            pluginInstance->setStateInformation (data, static_cast<int> (size));\n")
-string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_first)
-string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_last REVERSE)
-if (vst3_first EQUAL -1 OR NOT vst3_first EQUAL vst3_last)
-    message (FATAL_ERROR "JUCE's VST3 wrapper restores the state differently now; review the wrapper fix in cmake/Plugin.cmake.")
+set (vst3_first -1)
+set (vst3_last -2)
+
+if (vst3_wrapper_count EQUAL 1)
+    file (READ "${vst3_wrapper_sources}" vst3_wrapper_text)
+    string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_first)
+    string (FIND "${vst3_wrapper_text}" "${vst3_restore_line}" vst3_last REVERSE)
 endif()
-string (REPLACE "${vst3_restore_line}"
-        "${vst3_restore_line}\n        // Reports pending from before the restore are stale now (Brevane's build).\n        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});\n"
-        vst3_wrapper_text "${vst3_wrapper_text}")
 
-set (vst3_wrapper_copy "${CMAKE_BINARY_DIR}/juce-wrappers/juce_audio_plugin_client_VST3.cpp")
-file (WRITE "${vst3_wrapper_copy}.new" "${vst3_wrapper_text}")
-configure_file ("${vst3_wrapper_copy}.new" "${vst3_wrapper_copy}" COPYONLY) # touched only when it changes
-set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${vst3_wrapper_sources}")
+if (vst3_first EQUAL -1 OR NOT vst3_first EQUAL vst3_last)
+    message (WARNING "JUCE's VST3 wrapper restores the state differently from JUCE 8.0.6: it is built as it is, "
+                     "without dropping stale parameter reports after a restore (see cmake/Plugin.cmake).")
+else()
+    string (REPLACE "${vst3_restore_line}"
+            "${vst3_restore_line}\n        // Reports pending from before the restore are stale now (Brevane's build).\n        comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {});\n"
+            vst3_wrapper_text "${vst3_wrapper_text}")
 
-get_target_property (vst3_interface_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list (TRANSFORM vst3_interface_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$" "${vst3_wrapper_copy}")
-set_property (TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_interface_sources}")
+    set (vst3_wrapper_copy "${CMAKE_BINARY_DIR}/juce-wrappers/juce_audio_plugin_client_VST3.cpp")
+    file (WRITE "${vst3_wrapper_copy}.new" "${vst3_wrapper_text}")
+    configure_file ("${vst3_wrapper_copy}.new" "${vst3_wrapper_copy}" COPYONLY) # touched only when it changes
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${vst3_wrapper_sources}")
+
+    get_target_property (vst3_interface_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+    list (TRANSFORM vst3_interface_sources REPLACE "^.*/juce_audio_plugin_client_VST3\\.cpp$" "${vst3_wrapper_copy}")
+    set_property (TARGET juce_audio_plugin_client_VST3 PROPERTY INTERFACE_SOURCES "${vst3_interface_sources}")
+endif()
 
 # Each subsystem folder joins the library as a whole.
 file (GLOB brevane_sources CONFIGURE_DEPENDS

@@ -3,8 +3,9 @@
 # bootstrap step installs what is missing first. Windows open on a virtual display when there is
 # no real one (always under CI).
 #
-#   tools/test.sh            everything: the release suite, then the sanitizer and fuzzing runs
-#   tools/test.sh --quick    the release suite only
+#   tools/test.sh            everything: the release suite and the real hosts (tools/hosts.sh), then
+#                            the sanitizer and fuzzing runs
+#   tools/test.sh --quick    the release suite and the real hosts only
 set -euo pipefail
 
 quick=false
@@ -19,8 +20,13 @@ cd "$repo"
 "$repo/tools/bootstrap.sh"
 
 preset=${BREVANE_PRESET:-release}
+configure_preset=$preset
+# CI builds the release folder with warnings as errors.
+if [[ "$preset" == release && "${CI:-}" == "true" ]]; then
+    configure_preset=ci
+fi
 started=$(date +%s)
-cmake --preset "$preset" >/dev/null
+cmake --preset "$configure_preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 built=$(date +%s)
 echo "[test] build took $((built - started)) s"
@@ -34,6 +40,10 @@ else
 fi
 
 echo "[test] tests took $(($(date +%s) - built)) s"
+
+if [[ "$preset" == release ]]; then
+    "$repo/tools/hosts.sh" "$repo/build/release"
+fi
 
 if ! $quick; then
     "$repo/tools/hardening.sh"

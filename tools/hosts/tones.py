@@ -5,8 +5,9 @@
   tones.py compare INPUT RENDERED RECORDED   checks the recording against the offline render
 
 The tones (low, middle, high, none a harmonic of another) sit at -20 dBFS each, well under the
-ceiling's knee. A tone's gain is its level in an output over its level in the input, measured
-over one second of the steady part (Goertzel, a whole number of cycles in the window).
+ceiling's knee. A tone's gain is its level in an output over its level in the input, measured over
+the steady part in short Hann-windowed pieces (Goertzel); the median of the pieces is taken, so a
+period the JACK server dropped on a loaded machine spoils one piece, not the measurement.
 
 compare prints one line and exits 1 when the recording is silent, when the tones' gains differ
 from the offline renderer's (the same effect at the same settings) by more than 0.5 dB, or when
@@ -23,7 +24,8 @@ TONE_LEVEL = 0.1  # -20 dBFS
 SECONDS = 3.0
 FADE_SECONDS = 0.02
 SKIP_SECONDS = 0.5  # past the fade-in and the effect's smoothing
-WINDOW = RATE  # one second
+WINDOW = RATE  # one second of steady signal is measured
+PIECES = 8      # in pieces of an eighth of a second each
 ONSET = 0.01
 MATCH_DB = 0.5
 AUDIBLE_DB = 1.0
@@ -94,12 +96,15 @@ def steady_part(samples):
 
 
 def tone_level(samples, frequency):
+    """The tone's amplitude in a Hann-windowed piece (the window's gain cancels in a ratio)."""
+    count = len(samples)
     coefficient = 2 * math.cos(2 * math.pi * frequency / RATE)
     previous = before = 0.0
-    for value in samples:
-        previous, before = value + coefficient * previous - before, previous
+    for i, value in enumerate(samples):
+        weight = 0.5 - 0.5 * math.cos(2 * math.pi * i / count)
+        previous, before = value * weight + coefficient * previous - before, previous
     power = previous * previous + before * before - coefficient * previous * before
-    return 2 * math.sqrt(max(power, 0.0)) / len(samples)
+    return 2 * math.sqrt(max(power, 0.0)) / count
 
 
 def decibels(ratio):
@@ -107,7 +112,15 @@ def decibels(ratio):
 
 
 def gains(reference, output):
-    return [decibels(tone_level(output, f) / tone_level(reference, f)) for f in TONES_HZ]
+    """Each tone's gain from reference to output: the median over the pieces."""
+    size = len(reference) // PIECES
+    result = []
+    for f in TONES_HZ:
+        pieces = sorted(decibels(tone_level(output[k * size:(k + 1) * size], f)
+                                 / tone_level(reference[k * size:(k + 1) * size], f))
+                        for k in range(PIECES))
+        result.append(0.5 * (pieces[PIECES // 2 - 1] + pieces[PIECES // 2]))
+    return result
 
 
 def compare(input_path, rendered_path, recorded_path):
