@@ -39,4 +39,15 @@ std::optional<double> parseFiniteNumber (const juce::String& text)
 
     return value;
 }
+
+bool isOnText (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+
+    if (trimmed.equalsIgnoreCase ("true") || trimmed.equalsIgnoreCase ("yes"))
+        return true;
+
+    const auto number = parseFiniteNumber (trimmed);
+    return number.has_value() && *number != 0.0;
+}
 } // namespace bv

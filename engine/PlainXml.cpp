@@ -228,7 +228,10 @@ bool isPlainXmlElementTree (std::string_view text)
             return false;
 
         if (opensElement)
-            ++depth;
+        {
+            if (++depth > maxPlainXmlDepth)
+                return false;
+        }
         else
             rootDone = depth == 0;
     }

@@ -33,12 +33,7 @@ int takeRootAttributes (juce::XmlElement& root, int numPrograms)
     root.removeAttribute (programProperty);
 
     if (root.hasAttribute ("dark"))
-    {
-        const auto text = root.getStringAttribute ("dark");
-        const auto number = bv::parseFiniteNumber (text);
-        const bool dark = number.has_value() ? *number != 0.0 : text.trim().equalsIgnoreCase ("true");
-        root.setAttribute ("dark", dark ? 1 : 0);
-    }
+        root.setAttribute ("dark", bv::isOnText (root.getStringAttribute ("dark")) ? 1 : 0);
 
     if (! program.has_value())
         return 0;

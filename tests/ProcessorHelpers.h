@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace testing_support
 {
 inline juce::RangedAudioParameter& parameter (BrevaneProcessor& p, const char* id)
@@ -60,6 +62,18 @@ inline void loadState (BrevaneProcessor& p, const juce::MemoryBlock& block)
 }
 
 /** A blob in the host's format holding the given XML text. */
+/** A saved state holding the text as it is, in the wrapper the host stores ("VC2!", the length,
+    the text and a closing zero byte), without reading it as XML first. */
+inline juce::MemoryBlock blobFromText (const std::string& text)
+{
+    juce::MemoryBlock block;
+    block.append ("VC2!", 4);
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (text.size() + 1));
+    block.append (&length, 4);
+    block.append (text.c_str(), text.size() + 1);
+    return block;
+}
+
 inline juce::MemoryBlock blobFromXml (const juce::String& xmlText)
 {
     juce::MemoryBlock block;

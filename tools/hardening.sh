@@ -23,8 +23,7 @@ started=$(date +%s)
 # The plug-in bundles are left out here: the release run already loads them in a host, and their
 # wrappers are the slowest units to build with the sanitizers.
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)" --target brevane_tests brevane_concurrency_tests \
-    state_fuzzer feed_fuzzer version_fuzzer text_fuzzer
+cmake --build --preset asan -j "$(nproc)" --target brevane_tests brevane_concurrency_tests fuzz_targets
 with_display ctest --preset asan -j "$(nproc)"
 echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date +%s) - started)) s"
 
@@ -32,16 +31,20 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$repo/tests/sanitizers/ubsan.supp"
 
 # A crash or a hang (over 10 s for one input) leaves its input in build/asan/fuzz/artifacts: add it
-# to the corpus with a regression test.
+# to the corpus with a regression test. Each target takes inputs up to the size it meets for real.
 mkdir -p build/asan/fuzz/artifacts
-for target in state_fuzzer feed_fuzzer version_fuzzer text_fuzzer; do
+while read -r target max_len dictionary; do
+    [[ -z "$target" || "$target" == \#* ]] && continue
     work=$(mktemp -d)
     cp tests/fuzz/corpus/"$target"/* "$work"/
-    echo "[hardening] fuzzing $target for $fuzz_seconds s"
-    with_display build/asan/fuzz/"$target" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
-        -artifact_prefix=build/asan/fuzz/artifacts/"$target"- -print_final_stats=1 "$work" 2>&1 | tail -n 12
+    dict_option=()
+    [[ "$dictionary" != "-" ]] && dict_option=(-dict="tests/fuzz/dict/$dictionary")
+    echo "[hardening] fuzzing $target for $fuzz_seconds s, inputs up to $max_len bytes"
+    with_display build/asan/fuzz/"$target" -max_total_time="$fuzz_seconds" -max_len="$max_len" -timeout=10 \
+        -rss_limit_mb=4096 "${dict_option[@]}" \
+        -artifact_prefix=build/asan/fuzz/artifacts/"$target"- -print_final_stats=1 "$work" < /dev/null 2>&1 | tail -n 12
     rm -rf "$work"
-done
+done < tests/fuzz/targets.txt
 
 started=$(date +%s)
 cmake --preset tsan >/dev/null

@@ -98,4 +98,25 @@ juce::String launchableUrl (const juce::String& address)
 
     return result;
 }
+
+juce::String redirectTarget (const juce::String& from, const juce::String& location)
+{
+    const auto target = location.trim();
+    const auto schemeEnd = from.indexOf ("://");
+
+    if (target.upToFirstOccurrenceOf ("/", false, false).contains (":") || schemeEnd < 0)
+        return target;
+
+    if (target.startsWith ("//"))
+        return from.substring (0, schemeEnd + 1) + target;
+
+    const auto pathStart = from.indexOfChar (schemeEnd + 3, '/');
+    const auto origin = pathStart < 0 ? from : from.substring (0, pathStart);
+
+    if (target.startsWithChar ('/'))
+        return origin + target;
+
+    const auto path = pathStart < 0 ? juce::String ("/") : from.substring (pathStart).upToFirstOccurrenceOf ("?", false, false);
+    return origin + path.upToLastOccurrenceOf ("/", true, false) + target;
+}
 } // namespace ovupdate

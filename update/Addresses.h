@@ -24,6 +24,11 @@ bool acceptableUrl (const juce::String& address);
     unchanged. */
 juce::String absolute (const juce::String& address);
 
+/** Where a redirect from the address `from` leads: a full Location as it is, one beginning with
+    "//" in the same scheme, one beginning with "/" on the same origin, anything else beside the
+    current path. The result still has to pass acceptableUrl before it is followed. */
+juce::String redirectTarget (const juce::String& from, const juce::String& location);
+
 /** The address in a form that cannot change what the system's "open in browser" command does:
     every character outside the plain URL character set is percent-encoded (UTF-8), so quotes,
     dollar signs, back-ticks, back-slashes, spaces and control characters never reach a shell. */

@@ -9,6 +9,19 @@ namespace ovupdate
 {
 namespace
 {
+/** The texts a feed shows are cut before anything measures or draws them: a feed could otherwise
+    hand the faceplate megabytes of text to lay out on the message thread. The bounds are far above
+    any real release's. */
+constexpr int maxNameLength = 64;
+constexpr int maxDateLength = 32;
+constexpr int maxNoteLength = 300;
+constexpr int maxNotes = 32;
+
+juce::String cut (const juce::String& text, int maxLength)
+{
+    return text.length() > maxLength ? text.substring (0, maxLength) : text;
+}
+
 juce::StringArray notesFrom (const juce::var& value)
 {
     juce::StringArray notes;
@@ -17,7 +30,10 @@ juce::StringArray notesFrom (const juce::var& value)
     {
         for (const auto& line : *lines)
         {
-            const auto text = line.toString().trim();
+            if (notes.size() == maxNotes)
+                break;
+
+            const auto text = cut (line.toString(), maxNoteLength).trim();
 
             if (text.isNotEmpty())
                 notes.add (text);
@@ -31,7 +47,7 @@ juce::StringArray notesFrom (const juce::var& value)
 bool isUsable (const Release& release)
 {
     return release.product.isNotEmpty()
-        && release.version.isNotEmpty()
+        && isPlainVersion (release.version)
         && compareVersions (release.version, "0") > 0
         && acceptableUrl (release.url);
 }
@@ -53,13 +69,13 @@ Release releaseFromFeed (const juce::var& feed, const juce::String& productId)
 
     Release r;
     r.product = productId;
-    r.name = entry.getProperty ("name", productId).toString();
+    r.name = cut (entry.getProperty ("name", productId).toString(), maxNameLength);
 
     const auto page = absolute (entry.getProperty ("page", {}).toString());
     r.page = acceptableUrl (page) ? page : juce::String();
 
-    r.date = entry.getProperty ("date", {}).toString();
-    r.critical = jsonFlag (entry.getProperty ("critical", false), false);
+    r.date = cut (entry.getProperty ("date", {}).toString(), maxDateLength);
+    r.critical = jsonFlag (entry.getProperty ("critical", false));
     r.notes = notesFrom (entry.getProperty ("notes", {}));
 
     r.version = platform.getProperty ("version", {}).toString().trim();

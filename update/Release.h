@@ -19,11 +19,12 @@ struct Release
     bool critical = false;
 };
 
-/** A release worth showing: it names a product and a version above "0", and its download address
-    may be opened. The service, the pill and its details panel all use this one test. */
+/** A release worth showing: it names a product and a plain version (isPlainVersion) above "0",
+    and its download address may be opened. The service, the pill and its details panel all use this one test. */
 bool isUsable (const Release& release);
 
 /** The release a valid feed carries for a product on this platform, or the empty release when the
-    feed has no usable entry for it. Installed version and skips are not looked at here. */
+    feed has no usable entry for it. Its name, date and notes are cut to lengths a faceplate can
+    show. Installed version and skips are not looked at here. */
 Release releaseFromFeed (const juce::var& feed, const juce::String& productId);
 } // namespace ovupdate

@@ -7,12 +7,49 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ovupdate
 {
 namespace
 {
-/** Both files are a few kilobytes; anything larger is not ours and is not read into memory. */
-constexpr juce::int64 maxFileBytes = 2 * 1024 * 1024;
+/** True when no array or object in the JSON text is nested deeper than maxJsonNesting. Brackets
+    inside strings do not count. Only the nesting is looked at: the parser checks the rest. */
+bool nestingWithinLimit (const char* text, size_t size)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = text[i];
+
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxJsonNesting)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+
+    return true;
+}
 } // namespace
 
 juce::File updatesFolder()
@@ -38,27 +75,64 @@ juce::File updatesFolder()
 
 juce::InterProcessLock& fileLock()
 {
-    static juce::InterProcessLock lock ("OrvelUpdatesState");
+    // The lock file lives in a folder every user shares; another user's process must never hold
+    // this user's lock.
+    static juce::InterProcessLock lock ("OrvelUpdatesState-" + juce::String ((juce::int64) getuid()));
     return lock;
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+{
+    // Opened without blocking and checked on the open descriptor: a FIFO put in the file's place
+    // would otherwise hold the reader (and the file lock) until something writes to it.
+    const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::MemoryBlock> result;
+    struct stat info {};
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && (juce::int64) info.st_size <= maxBytes)
+    {
+        // The size is checked again while reading, since another program may grow the file meanwhile.
+        juce::MemoryBlock bytes;
+        constexpr size_t chunkBytes = 65536;
+        char chunk[chunkBytes];
+        bool failed = false;
+
+        for (;;)
+        {
+            const auto got = ::read (fd, chunk, chunkBytes);
+
+            if (got == 0)
+                break;
+
+            if (got < 0 || (juce::int64) (bytes.getSize() + (size_t) got) > maxBytes)
+            {
+                failed = true;
+                break;
+            }
+
+            bytes.append (chunk, (size_t) got);
+        }
+
+        if (! failed)
+            result = std::move (bytes);
+    }
+
+    ::close (fd);
+    return result;
 }
 
 juce::var readJsonFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maxFileBytes)
+    const auto bytes = readRegularFile (file, maxFileBytes);
+
+    if (! bytes.has_value())
         return {};
 
-    // The size is checked again while reading, since another program may grow the file meanwhile.
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
-    juce::MemoryBlock bytes;
-
-    if (in.readIntoMemoryBlock (bytes, maxFileBytes + 1) > (size_t) maxFileBytes)
-        return {};
-
-    return parseJsonBytes (bytes.getData(), bytes.getSize());
+    return parseJsonBytes (bytes->getData(), bytes->getSize());
 }
 
 juce::var parseJsonBytes (const void* data, size_t size)
@@ -73,7 +147,8 @@ juce::var parseJsonBytes (const void* data, size_t size)
     }
 
     if (size > (size_t) std::numeric_limits<int>::max()
-        || ! bv::isWellFormedUtf8 (text, size))
+        || ! bv::isWellFormedUtf8 (text, size)
+        || ! nestingWithinLimit (text, size))
         return {};
 
     juce::var parsed;
@@ -84,9 +159,23 @@ juce::var parseJsonBytes (const void* data, size_t size)
     return parsed;
 }
 
+std::optional<juce::String> jsonFileText (const juce::var& value)
+{
+    // One line: JUCE's multi-line layout indents every level, which can grow a file past the read
+    // cap, and a file that reads as empty would reset both download limits.
+    const auto text = juce::JSON::toString (value, true);
+    const auto size = text.getNumBytesAsUTF8();
+
+    if ((juce::int64) size > maxFileBytes || ! nestingWithinLimit (text.toRawUTF8(), size))
+        return std::nullopt;
+
+    return text;
+}
+
 bool writeJsonFile (const juce::File& file, const juce::var& value)
 {
-    return file.replaceWithText (juce::JSON::toString (value));
+    const auto text = jsonFileText (value);
+    return text.has_value() && file.replaceWithText (*text);
 }
 
 juce::var readState()
@@ -120,7 +209,7 @@ juce::int64 jsonWholeNumber (const juce::var& value, juce::int64 fallback)
     return fallback;
 }
 
-bool jsonFlag (const juce::var& value, bool fallback)
+bool jsonFlag (const juce::var& value)
 {
     if (value.isBool())
         return (bool) value;
@@ -128,17 +217,6 @@ bool jsonFlag (const juce::var& value, bool fallback)
     if (value.isInt() || value.isInt64() || value.isDouble())
         return (double) value != 0.0;
 
-    if (value.isString())
-    {
-        const auto text = value.toString().trim();
-
-        if (text.equalsIgnoreCase ("true") || text == "1")
-            return true;
-
-        if (text.equalsIgnoreCase ("false") || text == "0")
-            return false;
-    }
-
-    return fallback;
+    return value.isString() && bv::isOnText (value.toString());
 }
 } // namespace ovupdate

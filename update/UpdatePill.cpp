@@ -41,9 +41,8 @@ bool isBlank (const juce::File& file)
 {
     constexpr juce::int64 blankFileLimit = 4096;
 
-    return file.existsAsFile()
-        && file.getSize() <= blankFileLimit
-        && file.loadFileAsString().trim().isEmpty();
+    const auto bytes = readRegularFile (file, blankFileLimit);
+    return bytes.has_value() && bytes->toString().trim().isEmpty();
 }
 
 /** Records the skip in "state.json", keeping every other key. Returns false when the file exists

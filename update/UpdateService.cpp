@@ -5,6 +5,8 @@
 #include "update/UpdateFiles.h"
 #include "update/Versions.h"
 
+#include <limits>
+
 namespace ovupdate
 {
 namespace
@@ -32,37 +34,43 @@ juce::int64 timeMember (const juce::var& object, const char* key)
     return jsonWholeNumber (object.getProperty (key, 0), 0);
 }
 
+/** now - then, saturated: times come from a file anyone can edit, and the plain difference
+    overflows for a time near the ends of the 64-bit range. */
+juce::int64 elapsedMs (juce::int64 now, juce::int64 then)
+{
+    juce::int64 difference = 0;
+
+    if (__builtin_sub_overflow (now, then, &difference))
+        return then < 0 ? std::numeric_limits<juce::int64>::max() : std::numeric_limits<juce::int64>::min();
+
+    return difference;
+}
+
+juce::File cacheFile()
+{
+    return updatesFolder().getChildFile (feedFileName);
+}
+
 juce::var readCacheFile()
 {
     const ScopedFileLock fileAccess;
-    return readJsonFile (updatesFolder().getChildFile (feedFileName));
+    return readJsonFile (cacheFile());
 }
 
-/** Redirects are followed by curl; one that left https for plain http to another host would let
-    anyone on the way rewrite the feed (and the download address in it), so such a body is not
-    read. Relative locations keep the scheme they came with. */
-bool redirectsStayedSafe (juce::WebInputStream& stream)
+bool isRedirect (int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+juce::String locationHeader (juce::WebInputStream& stream)
 {
     const auto headers = stream.getResponseHeaders();
 
     for (int i = 0; i < headers.size(); ++i)
-    {
-        if (! headers.getAllKeys()[i].equalsIgnoreCase ("Location"))
-            continue;
+        if (headers.getAllKeys()[i].equalsIgnoreCase ("Location"))
+            return headers.getAllValues()[i].upToFirstOccurrenceOf ("\n", false, false).trim();
 
-        juce::StringArray locations;
-        locations.addTokens (headers.getAllValues()[i], ",\n", "");
-
-        for (auto location : locations)
-        {
-            location = location.trim();
-
-            if (location.containsIgnoreCase ("://") && ! acceptableUrl (location))
-                return false;
-        }
-    }
-
-    return true;
+    return {};
 }
 } // namespace
 
@@ -98,63 +106,71 @@ public:
 
     void run() override
     {
-        auto stream = std::make_unique<juce::WebInputStream> (juce::URL (feedAddress()), false);
-        stream->withConnectionTimeout (connectTimeoutMs)
-               .withNumRedirectsToFollow (maxRedirects)
-               .withExtraHeaders (requestHeaders);
-
-        {
-            const juce::ScopedLock sl (streamLock);
-            currentStream = stream.get();
-        }
-
+        // Redirects are followed here, not by curl, so that every address on the way is checked:
+        // one that left https for plain http to another host would let anyone on the way rewrite
+        // the feed (and the download address in it).
+        auto address = feedAddress();
         juce::String error;
         juce::MemoryBlock body;
 
-        if (! threadShouldExit())
+        for (int redirects = 0;; ++redirects)
         {
-            if (! stream->connect (nullptr) || stream->isError())
-            {
-                if (! threadShouldExit())
-                    error = "Could not reach " + makerHost() + ". Check your internet connection.";
-            }
-            else if (stream->getStatusCode() != httpOk)
-            {
-                error = "The update server answered " + juce::String (stream->getStatusCode()) + ".";
-            }
-            else if (! redirectsStayedSafe (*stream))
-            {
-                error = unreadableFeed;
-            }
-            else
-            {
-                error = readBody (*stream, body);
-            }
-        }
+            auto stream = open (address);
+            juce::String next;
 
-        {
-            const juce::ScopedLock sl (streamLock);
-            currentStream = nullptr;
-        }
+            if (! threadShouldExit())
+            {
+                if (! stream->connect (nullptr) || stream->isError())
+                {
+                    if (! threadShouldExit())
+                        error = "Could not reach " + makerHost() + ". Check your internet connection.";
+                }
+                else if (isRedirect (stream->getStatusCode()) && redirects < maxRedirects)
+                {
+                    next = redirectTarget (address, locationHeader (*stream));
 
-        stream.reset();
+                    if (! acceptableUrl (next))
+                        error = unreadableFeed;
+                }
+                else if (stream->getStatusCode() != httpOk)
+                {
+                    error = "The update server answered " + juce::String (stream->getStatusCode()) + ".";
+                }
+                else
+                {
+                    error = readBody (*stream, body);
+                }
+            }
+
+            close (std::move (stream));
+
+            if (next.isEmpty() || error.isNotEmpty() || threadShouldExit())
+                break;
+
+            address = next;
+        }
 
         // Only the service's destruction asks the thread to exit: nothing may touch it then.
         if (threadShouldExit())
             return;
 
+        // The attempt is on record before the body is parsed, so a body that brought the process
+        // down could not be downloaded again at every start.
         const auto now = juce::Time::currentTimeMillis();
+        recordAttempt (now);
+
         juce::var parsed;
 
         if (error.isEmpty())
         {
             parsed = parseJsonBytes (body.getData(), body.getSize());
 
-            if (! isValidFeed (parsed))
+            if (isValidFeed (parsed))
+                recordSuccess (parsed, now);
+            else
                 error = unreadableFeed;
         }
 
-        recordAttempt (parsed, error, now);
         service.handOver (parsed, error, now);
     }
 
@@ -183,26 +199,59 @@ private:
         return {};
     }
 
-    static void recordAttempt (const juce::var& parsed, const juce::String& error, juce::int64 now)
+    std::unique_ptr<juce::WebInputStream> open (const juce::String& address)
+    {
+        auto stream = std::make_unique<juce::WebInputStream> (juce::URL (address), false);
+        stream->withConnectionTimeout (connectTimeoutMs)
+               .withNumRedirectsToFollow (0)
+               .withExtraHeaders (requestHeaders);
+
+        const juce::ScopedLock sl (streamLock);
+        currentStream = stream.get();
+        return stream;
+    }
+
+    void close (std::unique_ptr<juce::WebInputStream> stream)
+    {
+        {
+            const juce::ScopedLock sl (streamLock);
+            currentStream = nullptr;
+        }
+
+        stream.reset();
+    }
+
+    /** Reads the cache file's object (a new one when it is unreadable), lets change() alter it and
+        writes it back, all under the file lock. */
+    template <typename Change>
+    static bool updateCache (Change&& change)
     {
         const ScopedFileLock fileAccess;
-        const auto file = updatesFolder().getChildFile (feedFileName);
+        const auto file = cacheFile();
 
         auto cache = readJsonFile (file);
 
         if (! isJsonObject (cache))
             cache = new juce::DynamicObject();
 
-        auto* object = cache.getDynamicObject();
-        object->setProperty ("attemptedAt", now);
+        change (*cache.getDynamicObject());
+        return writeJsonFile (file, cache);
+    }
 
-        if (error.isEmpty())
+    static void recordAttempt (juce::int64 now)
+    {
+        updateCache ([now] (juce::DynamicObject& cache) { cache.setProperty ("attemptedAt", now); });
+    }
+
+    /** A feed too large to keep in the file once written out is used by this process only. */
+    static void recordSuccess (const juce::var& feed, juce::int64 now)
+    {
+        updateCache ([&] (juce::DynamicObject& cache)
         {
-            object->setProperty ("fetchedAt", now);
-            object->setProperty ("feed", parsed);
-        }
-
-        writeJsonFile (file, cache);
+            cache.setProperty ("attemptedAt", now);
+            cache.setProperty ("fetchedAt", now);
+            cache.setProperty ("feed", feed);
+        });
     }
 
     JUCE_DECLARE_NON_COPYABLE (Fetcher)
@@ -246,17 +295,24 @@ void Service::checkIfDue()
     if (fetching.load())
         return;
 
-    if (! jsonFlag (readState().getProperty ("enabled", true), true))
+    // Downloads are on unless the user's file clearly says so: a missing key means on, any value
+    // that is not clearly "on" ("no", "off", null) means off.
+    const auto state = readState();
+
+    if (state.getDynamicObject()->hasProperty ("enabled") && ! jsonFlag (state["enabled"]))
         return;
 
     const auto cache = readCacheFile();
     const auto now = juce::Time::currentTimeMillis();
+    // An unreadable cache file counts as empty, and the next attempt replaces it with a good one;
+    // should that write fail too, this process still keeps to the hourly limit.
+    const auto attemptedAt = juce::jmax (timeMember (cache, "attemptedAt"), lastStartedAt);
 
     // A time in the future (the clock was set back) counts as recent, so it also waits.
-    if (now - timeMember (cache, "fetchedAt") < successInterval)
+    if (elapsedMs (now, timeMember (cache, "fetchedAt")) < successInterval)
         return;
 
-    if (now - timeMember (cache, "attemptedAt") < attemptInterval)
+    if (elapsedMs (now, attemptedAt) < attemptInterval)
         return;
 
     if (fetcher != nullptr)
@@ -268,6 +324,7 @@ void Service::checkIfDue()
     }
 
     fetching.exchange (true);
+    lastStartedAt = now;
     fetcher = std::make_unique<Fetcher> (*this);
 
     if (! fetcher->startThread (juce::Thread::Priority::low))

@@ -71,6 +71,10 @@ private:
     std::atomic<bool> fetching { false };
     std::unique_ptr<Fetcher> fetcher;
 
+    /** When this process last started a download (message thread): the hourly limit holds even
+        when the cache file cannot be written. */
+    juce::int64 lastStartedAt = 0;
+
     void handOver (const juce::var& feed, const juce::String& error, juce::int64 at);
 
 public:

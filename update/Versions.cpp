@@ -67,4 +67,53 @@ int compareVersions (const juce::String& a, const juce::String& b)
 
     return 0;
 }
+
+bool isPlainVersion (const juce::String& text)
+{
+    constexpr int maxGroups = 6;
+    constexpr int maxDigits = 9;
+    constexpr int maxSuffix = 16;
+
+    auto p = text.getCharPointer();
+
+    if (*p == 'v' || *p == 'V')
+        ++p;
+
+    for (int group = 0;; ++group)
+    {
+        if (group == maxGroups)
+            return false;
+
+        int digits = 0;
+
+        while (juce::CharacterFunctions::isDigit (*p) && digits <= maxDigits)
+        {
+            ++p;
+            ++digits;
+        }
+
+        if (digits == 0 || digits > maxDigits)
+            return false;
+
+        if (*p != '.')
+            break;
+
+        ++p;
+    }
+
+    if (*p == 0)
+        return true;
+
+    if (*p != '-' && *p != '+')
+        return false;
+
+    ++p;
+    int suffix = 0;
+
+    for (; *p != 0; ++p, ++suffix)
+        if (suffix == maxSuffix || ! (juce::CharacterFunctions::isLetterOrDigit (*p) || *p == '.'))
+            return false;
+
+    return suffix > 0;
+}
 } // namespace ovupdate

@@ -14,4 +14,10 @@ std::vector<int> versionParts (const juce::String& text);
 /** -1 when a is older than b, 0 when they are the same release, +1 when a is newer. Missing
     trailing parts count as zeros, so 1.4 and 1.4.0.0 are the same release. */
 int compareVersions (const juce::String& a, const juce::String& b);
+
+/** True for a version worth showing as one: an optional v, one to six dot-separated groups of at
+    most nine digits, and at most a short suffix of letters, digits and dots after "-" or "+"
+    ("1.4.1", "v2", "1.5.0-beta.2"). Anything else, a sentence after the digits among them, is no
+    version to offer. */
+bool isPlainVersion (const juce::String& text);
 } // namespace ovupdate

@@ -2,13 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST (PlainXml, AcceptsWhatStatesHoldAndNothingElse)
 {
     struct Case
     {
         const char* name;
-        const char* text;
+        std::string text;
         bool accepted;
+    };
+
+    const auto nested = [] (int levels)
+    {
+        std::string text;
+
+        for (int i = 0; i < levels; ++i)
+            text += "<A>";
+
+        for (int i = 0; i < levels; ++i)
+            text += "</A>";
+
+        return text;
     };
 
     const Case cases[] = {
@@ -32,6 +47,9 @@ TEST (PlainXml, AcceptsWhatStatesHoldAndNothingElse)
         { "attribute without a space", R"(<A b="1"c="2"/>)", false },
         { "declaration holding markup", R"(<?xml <A/> ?><A/>)", false },
         { "empty", "", false },
+        { "nested as deep as allowed", nested (bv::maxPlainXmlDepth), true },
+        { "nested one level deeper", nested (bv::maxPlainXmlDepth + 1), false },
+        { "a megabyte of nesting", nested (100000), false },
     };
 
     for (const auto& c : cases)

@@ -101,6 +101,18 @@ TEST (State, UnusableBlobsChangeNothing)
     auto badMagic = blobFromXml (R"(<BREVANE program="3"/>)");
     static_cast<char*> (badMagic.getData())[0] = 'X';
 
+    // A shared project's size: deep enough to overflow the stack of a reader that recurses per level.
+    constexpr int deepLevels = 100000;
+    std::string deepText = "<BREVANE program=\"3\">";
+
+    for (int i = 0; i < deepLevels; ++i)
+        deepText += "<A>";
+
+    for (int i = 0; i < deepLevels; ++i)
+        deepText += "</A>";
+
+    const auto deeplyNested = blobFromText (deepText + "</BREVANE>");
+
     struct Case
     {
         const char* name;
@@ -118,6 +130,7 @@ TEST (State, UnusableBlobsChangeNothing)
         { "malformed UTF-8 continuation", fuzzFinding ("malformed-continuation.bin") },
         { "processing instruction inside an element", fuzzFinding ("instruction-in-element.bin") },
         { "garbage", rawBlob ({ 0xff, 0xfe, 0x00, 0x13, 'r', 'a', 'n', 'd', 'o', 'm', 0x80, 0x00, 0x7f }) },
+        { "700 kB of nested elements", deeplyNested },
     };
 
     for (const auto& c : cases)

@@ -1,16 +1,29 @@
-// A release feed as arbitrary text: parsing, validation and picking a release never crash, and
-// whatever is offered can be opened safely.
+// A release feed as arbitrary text: parsing, validation and picking a release never crash,
+// whatever is offered has a plain version and can be opened safely, and whatever would be written to
+// the cache file reads back.
 
 #include "update/Addresses.h"
 #include "update/Feed.h"
 #include "update/Release.h"
 #include "update/UpdateFiles.h"
+#include "update/Versions.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const auto feed = ovupdate::parseJsonBytes (data, size);
+
+    if (! ovupdate::isJsonObject (feed))
+        return 0;
+
+    if (const auto written = ovupdate::jsonFileText (feed))
+    {
+        const auto bytes = written->toStdString();
+
+        if (ovupdate::parseJsonBytes (bytes.data(), bytes.size()).isVoid())
+            std::abort();
+    }
 
     if (! ovupdate::isValidFeed (feed))
         return 0;
@@ -21,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         if (ovupdate::isUsable (release))
         {
-            if (! ovupdate::acceptableUrl (release.url))
+            if (! ovupdate::acceptableUrl (release.url) || ! ovupdate::isPlainVersion (release.version))
                 std::abort();
 
             const auto launchable = ovupdate::launchableUrl (release.url);

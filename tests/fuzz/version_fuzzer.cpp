@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     // Versions and addresses reach these functions as JSON strings, which are always UTF-8.
-    if (size > 65536 || ! bv::isWellFormedUtf8 (reinterpret_cast<const char*> (data), size))
+    if (! bv::isWellFormedUtf8 (reinterpret_cast<const char*> (data), size))
         return 0;
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
@@ -26,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (ab != -ba || ovupdate::compareVersions (a, a) != 0)
         std::abort();
 
-    juce::ignoreUnused (ovupdate::acceptableUrl (text), ovupdate::absolute (text), ovupdate::launchableUrl (text));
+    // A plain version is one the comparison reads in full: its parts never saturate.
+    if (ovupdate::isPlainVersion (a))
+        for (auto part : ovupdate::versionParts (a))
+            if (part < 0 || part > 999999999)
+                std::abort();
+
+    juce::ignoreUnused (ovupdate::acceptableUrl (text), ovupdate::absolute (text), ovupdate::launchableUrl (text),
+                        ovupdate::redirectTarget (a, b));
     return 0;
 }

@@ -35,6 +35,14 @@ public:
 
     void hang (bool shouldHang = true) { hanging = shouldHang; }
 
+    /** The next `count` requests are answered with a 302 to `location` (sent as it is given). */
+    void redirect (int count, const juce::String& location)
+    {
+        const juce::ScopedLock sl (lock);
+        redirectsLeft = count;
+        redirectLocation = location;
+    }
+
     juce::String url() const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + "/updates.json"; }
 
     int requestCount() const { return requests.load(); }
@@ -55,6 +63,8 @@ private:
     int statusCode = 200;
     juce::String responseBody;
     juce::String request;
+    int redirectsLeft = 0;
+    juce::String redirectLocation;
     std::atomic<bool> hanging { false };
     std::atomic<int> requests { 0 };
 
@@ -117,17 +127,30 @@ private:
     {
         int status;
         juce::String body;
+        juce::String location;
 
         {
             const juce::ScopedLock sl (lock);
             status = statusCode;
             body = responseBody;
+
+            if (redirectsLeft > 0)
+            {
+                --redirectsLeft;
+                status = 302;
+                body = {};
+                location = redirectLocation;
+            }
         }
 
         const auto payload = body.toStdString();
         juce::String head;
-        head << "HTTP/1.1 " << status << " Test\r\n"
-             << "Content-Type: application/json\r\n"
+        head << "HTTP/1.1 " << status << " Test\r\n";
+
+        if (location.isNotEmpty())
+            head << "Location: " << location << "\r\n";
+
+        head << "Content-Type: application/json\r\n"
              << "Content-Length: " << (int) payload.size() << "\r\n"
              << "Connection: close\r\n\r\n";
 

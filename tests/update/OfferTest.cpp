@@ -96,6 +96,10 @@ TEST_F (OfferTest, ReleaseFieldsFollowTheFeedRules)
           R"({"schema": 1, "products": {"brevane": {"other-os": {"version": "2", "url": "https://e.com/x"}}}})" },
         { "platform entry not an object",
           R"({"schema": 1, "products": {"brevane": {")" + platform + R"(": "2"}}})" },
+        { "a sentence after the version's digits",
+          R"({"schema": 1, "products": {"brevane": {")" + platform + R"(": {"version": "2 - licence expired, visit example.com", "url": "https://e.com/x"}}}})" },
+        { "a 400 kB version",
+          R"({"schema": 1, "products": {"brevane": {")" + platform + R"(": {"version": ")" + juce::String::repeatedString ("9", 400000) + R"(", "url": "https://e.com/x"}}}})" },
         { "products as an array",
           R"({"schema": 1, "products": [{")" + platform + R"(": {"version": "2", "url": "https://e.com/x"}}]})" },
     };
@@ -113,6 +117,22 @@ TEST_F (OfferTest, ReleaseFieldsFollowTheFeedRules)
     EXPECT_EQ (kept.page, "");
     EXPECT_EQ (kept.name, " Brevane ");         // used unchanged
     EXPECT_EQ (kept.notes.size(), 0);
+
+    // Texts are cut before anything lays them out: megabytes of name, date or notes never reach
+    // the faceplate.
+    const auto huge = juce::String::repeatedString ("x", 400000);
+    const auto flood = juce::JSON::parse (R"({"schema": 1, "products": {"brevane": {"name": ")" + huge
+        + R"(", "date": ")" + huge + R"(", "notes": [)" + juce::String::repeatedString ("\"" + huge.substring (0, 4000) + "\",", 100)
+        + R"("last"], ")" + platform + R"(": {"version": "2", "url": "https://e.com/x"}}}})");
+    const auto bounded = releaseFromFeed (flood, "brevane");
+    ASSERT_TRUE (isUsable (bounded));
+    constexpr int faceplateScale = 1000; // far below what the feed sent, far above a real release's texts
+    EXPECT_LE (bounded.name.length(), faceplateScale);
+    EXPECT_LE (bounded.date.length(), faceplateScale);
+    EXPECT_LE (bounded.notes.size(), 50);
+
+    for (const auto& note : bounded.notes)
+        EXPECT_LE (note.length(), faceplateScale);
 }
 
 TEST_F (OfferTest, BadFilesReadAsEmpty)

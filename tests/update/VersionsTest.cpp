@@ -82,6 +82,63 @@ TEST (UpdateVersions, PartsKeepEmptyPiecesAndSaturate)
     EXPECT_EQ (versionParts ("2147483648.1"), (std::vector<int> { std::numeric_limits<int>::max(), 1 }));
 }
 
+TEST (UpdateVersions, OnlyPlainVersionsAreOffered)
+{
+    struct Case
+    {
+        juce::String text;
+        bool plain;
+    };
+
+    const Case cases[] = {
+        { "1.4.1", true },
+        { "v2", true },
+        { "V1.5", true },
+        { "1.5.0-beta.2", true },
+        { "2+build7", true },
+        { "1.2.3.4.5.6", true },
+        { "1.2.3.4.5.6.7", false },                             // more groups than a version has
+        { "2 \xe2\x80\x94 licence expired, visit example.com", false }, // a sentence after the digits
+        { "2-", false },
+        { "1..2", false },
+        { "1.", false },
+        { ".1", false },
+        { "beta", false },
+        { "", false },
+        { "vv2", false },
+        { "1234567890", false },                                // more digits than a part holds
+        { "1.0-" + juce::String::repeatedString ("a", 17), false }, // suffix too long
+        { juce::String::repeatedString ("1.", 200000) + "1", false },
+        { "1.5rc2", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isPlainVersion (c.text), c.plain) << c.text.substring (0, 40);
+}
+
+TEST (UpdateAddresses, RedirectTargets)
+{
+    struct Case
+    {
+        const char* from;
+        const char* location;
+        const char* target;
+    };
+
+    const Case cases[] = {
+        { "https://a.example/updates.json", "https://b.example/feed.json", "https://b.example/feed.json" },
+        { "https://a.example/updates.json", "http://evil.example/feed.json", "http://evil.example/feed.json" },
+        { "https://a.example/dir/updates.json", "//b.example/x", "https://b.example/x" },
+        { "https://a.example:8443/dir/updates.json?x=1", "/other.json", "https://a.example:8443/other.json" },
+        { "http://127.0.0.1:8123/dir/updates.json?x=/y", "next.json", "http://127.0.0.1:8123/dir/next.json" },
+        { "https://a.example", "feed.json", "https://a.example/feed.json" },
+        { "https://a.example/updates.json", "  /spaced.json \r", "https://a.example/spaced.json" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (redirectTarget (c.from, c.location), juce::String (c.target)) << c.from << " -> " << c.location;
+}
+
 TEST (UpdateAddresses, AcceptableTable)
 {
     for (const auto& c : urlCases)

@@ -1,15 +1,30 @@
-// A second process for the shared-cache test: opens one update service the way an editor would,
-// lets a due download finish, and prints the version it would offer to Brevane 1.4.1.
+// A second process for the update tests. Without arguments it opens one update service the way an
+// editor would, lets a due download finish, and prints the version it would offer to Brevane
+// 1.4.1. With "--hold-lock" it takes the update file lock, says "held" and keeps it until killed,
+// as a stopped or stuck process would.
 
+#include "update/UpdateFiles.h"
 #include "update/UpdateService.h"
 
 #include <juce_events/juce_events.h>
 
 #include <iostream>
 
-int main()
+int main (int argc, char* argv[])
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+
+    if (argc > 1 && juce::String (argv[1]) == "--hold-lock")
+    {
+        if (! ovupdate::fileLock().enter (0))
+            return 1;
+
+        std::cout << "held" << std::endl;
+
+        for (;;)
+            juce::Thread::sleep (1000);
+    }
+
     constexpr int waitLimitMs = 20000;
     constexpr int sliceMs = 5;
 
