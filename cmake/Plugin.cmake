@@ -68,6 +68,7 @@ endif()
 
 # Each subsystem folder joins the library as a whole.
 file (GLOB brevane_sources CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/text/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/engine/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp"

@@ -7,6 +7,7 @@ include (GoogleTest)
 file (GLOB unit_test_sources CONFIGURE_DEPENDS
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/editor/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/engine/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/tests/text/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/update/*.cpp"
       "${CMAKE_CURRENT_SOURCE_DIR}/tests/widgets/*.cpp")
@@ -89,3 +90,12 @@ if (NOT BREVANE_SANITIZERS)
                       "$<TARGET_FILE:Brevane_Standalone>")
     set_tests_properties (Standalone.StartsShowsItsWindowAndQuitsCleanly PROPERTIES LABELS standalone TIMEOUT 120 RUN_SERIAL TRUE)
 endif()
+
+# The folders' include rule and the house format (ARCHITECTURE.md), and proof that the include check
+# sees a crossing.
+add_test (NAME Layout.IncludesPointOneWay COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_layers.sh" "${CMAKE_CURRENT_SOURCE_DIR}")
+add_test (NAME Layout.TheIncludeCheckSeesACrossing
+          COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_layers.sh" "${CMAKE_CURRENT_SOURCE_DIR}/tests/data/layers")
+set_tests_properties (Layout.TheIncludeCheckSeesACrossing PROPERTIES
+                      PASS_REGULAR_EXPRESSION "engine/Crossing.cpp:2: engine/ includes editor/PluginEditor.h")
+add_test (NAME Layout.SourcesKeepTheHouseFormat COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_format.sh" "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -1,17 +1,19 @@
 // Saving and restoring the plug-in state: the parameter tree as XML in JUCE's binary wrapper, with
 // the index of the last recalled factory preset added.
 
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
-#include "engine/NumberText.h"
-#include "engine/PlainXml.h"
-#include "engine/Utf8.h"
+#include "text/NumberText.h"
+#include "text/PlainXml.h"
+#include "text/Utf8.h"
 
 #include <string_view>
 
 
 namespace
 {
-const juce::Identifier programProperty ("program");
+const juce::Identifier programProperty (bv::StateIDs::program);
+const juce::Identifier darkProperty (bv::StateIDs::dark);
 
 /** "-0.25", "3", "0.6200000047683716": a number JUCE's reader takes as it stands. */
 bool isPlainDecimal (const juce::String& text)
@@ -32,8 +34,8 @@ int takeRootAttributes (juce::XmlElement& root, int numPrograms)
     const auto program = bv::parseFiniteNumber (root.getStringAttribute (programProperty.toString()));
     root.removeAttribute (programProperty);
 
-    if (root.hasAttribute ("dark"))
-        root.setAttribute ("dark", bv::isOnText (root.getStringAttribute ("dark")) ? 1 : 0);
+    if (root.hasAttribute (darkProperty))
+        root.setAttribute (darkProperty, bv::isOnText (root.getStringAttribute (darkProperty)) ? 1 : 0);
 
     if (! program.has_value())
         return 0;

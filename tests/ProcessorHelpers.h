@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "update/UpdateFiles.h"
 
-#include "engine/NumberText.h"
-#include "engine/Utf8.h"
+#include "text/NumberText.h"
+#include "text/Utf8.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "widgets/Paint.h"
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 #include "widgets/Fonts.h"
 #include "widgets/Palette.h"
 

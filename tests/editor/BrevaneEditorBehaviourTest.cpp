@@ -79,7 +79,7 @@ TEST_F (BehaviourTest, ReadsZeroVuAtMinus3dBFSOnTheLouderChannel)
 
 TEST_F (BehaviourTest, LightsTheJewelsAboveTheSmoothedThreshold)
 {
-    setValue (processor, "mode", 1.0f);
+    setValue (processor, bv::ParamIDs::mode, 1.0f);
     auto& e = open();
 
     // The smoothed reading goes 0.3, 0.21, 0.147: lit at once on a step, dark again on the third tick.
@@ -99,7 +99,7 @@ TEST_F (BehaviourTest, LightsTheJewelsAboveTheSmoothedThreshold)
     }
 
     // In AIR the valve is out of the chain: its lamp stays dark whatever the reading.
-    setValue (processor, "mode", 0.0f);
+    setValue (processor, bv::ParamIDs::mode, 0.0f);
     processor.tubeGlow = 1.0f;
     e.tick();
     EXPECT_FALSE (e.getTubeJewel().lit);
@@ -127,7 +127,7 @@ TEST_F (BehaviourTest, GlowsTheValveByModeAndFallsBackAtOnce)
 
     for (const auto& c : cases)
     {
-        setValue (processor, "mode", (float) c.mode);
+        setValue (processor, bv::ParamIDs::mode, (float) c.mode);
         processor.tubeGlow = c.reading;
 
         for (int i = 0; i < c.ticks; ++i)
@@ -198,7 +198,7 @@ TEST_F (BehaviourTest, EveryPickFromThePresetMenuRecallsOnce)
         SCOPED_TRACE (c.name);
         processor.setCurrentProgram (13);
         e.tick();
-        setValue (processor, "outputGain", -9.0f);
+        setValue (processor, bv::ParamIDs::outputGain, -9.0f);
         processor.programCalls = 0;
 
         box.showPopup();
@@ -215,7 +215,7 @@ TEST_F (BehaviourTest, EveryPickFromThePresetMenuRecallsOnce)
 
         EXPECT_EQ (processor.programCalls, c.expectedCalls);
         EXPECT_EQ (processor.getCurrentProgram(), c.expectedProgram);
-        EXPECT_EQ (valueOf (processor, "outputGain"), c.expectedCalls == 1 ? 0.0f : -9.0f);
+        EXPECT_EQ (valueOf (processor, bv::ParamIDs::outputGain), c.expectedCalls == 1 ? 0.0f : -9.0f);
         EXPECT_EQ (box.getSelectedId(), c.expectedProgram + 1);
     }
 
@@ -284,17 +284,17 @@ TEST_F (BehaviourTest, EnablesTheTubeKnobsWithTheMode)
     expectTube (false);
 
     // From the host or automation.
-    setValue (processor, "mode", 1.0f);
+    setValue (processor, bv::ParamIDs::mode, 1.0f);
     e.tick();
     expectTube (true);
-    setValue (processor, "mode", 0.0f);
+    setValue (processor, bv::ParamIDs::mode, 0.0f);
     e.tick();
     expectTube (false);
 
     // From the faceplate's own mode keys, in row coordinates.
     auto& row = e.getModeRow();
     row.mouseUp (mouseAt (row, { 170.0f, 12.0f }));
-    EXPECT_EQ (valueOf (processor, "mode"), 1.0f);
+    EXPECT_EQ (valueOf (processor, bv::ParamIDs::mode), 1.0f);
     e.tick();
     expectTube (true);
     row.mouseUp (mouseAt (row, { 50.0f, 12.0f }));
@@ -388,7 +388,7 @@ TEST_F (BehaviourTest, SettlesIntoSilenceAndRepaintsOnlyTheMetersWhilePlaying)
         bool all = false;
     };
 
-    setValue (processor, "mode", 1.0f);
+    setValue (processor, bv::ParamIDs::mode, 1.0f);
     e.tick();   // the mode change itself repaints the whole plate once
     auto* playing = new AreaRecorder();
     e.setCachedComponentImage (playing);

@@ -147,7 +147,7 @@ TEST_F (LayoutTest, BindsEveryControlToItsParameter)
         EXPECT_NE (t.toggle.isOn(), before) << t.id;
     }
 
-    setValue (processor, "mode", 1.0f);
+    setValue (processor, bv::ParamIDs::mode, 1.0f);
     EXPECT_EQ (e.getModeRow().getSelected(), 1);
     EXPECT_EQ (e.getModeRow().labels, juce::StringArray ({ "AIR", "TUBE + AIR" }));
 }

@@ -61,9 +61,9 @@ std::complex<double> componentAt (const std::vector<float>& x, double frequency)
 std::unique_ptr<BrevaneProcessor> processorInAir (std::initializer_list<std::pair<const char*, float>> values)
 {
     auto p = std::make_unique<BrevaneProcessor>();
-    setValue (*p, "brightness", 0.0f);
-    setValue (*p, "warmth", 0.0f);
-    setValue (*p, "phoneTranslate", 0.0f);
+    setValue (*p, bv::ParamIDs::brightness, 0.0f);
+    setValue (*p, bv::ParamIDs::warmth, 0.0f);
+    setValue (*p, bv::ParamIDs::phoneTranslate, 0.0f);
 
     for (const auto& [id, value] : values)
         setValue (*p, id, value);
@@ -82,15 +82,15 @@ double phaseDegrees (std::complex<double> ratio)
 double outputMagnitude (const Settings& s, float mix, double frequency)
 {
     BrevaneProcessor p;
-    setValue (p, "mode", s.mode);
-    setValue (p, "brightness", s.brightness);
-    setValue (p, "warmth", s.warmth);
-    setValue (p, "tubeDrive", s.drive);
-    setValue (p, "tubeBias", s.bias);
-    setValue (p, "tubeTone", s.tone);
-    setValue (p, "tubeMix", s.tubeMix);
-    setValue (p, "depth", s.depth);
-    setValue (p, "mix", mix);
+    setValue (p, bv::ParamIDs::mode, s.mode);
+    setValue (p, bv::ParamIDs::brightness, s.brightness);
+    setValue (p, bv::ParamIDs::warmth, s.warmth);
+    setValue (p, bv::ParamIDs::tubeDrive, s.drive);
+    setValue (p, bv::ParamIDs::tubeBias, s.bias);
+    setValue (p, bv::ParamIDs::tubeTone, s.tone);
+    setValue (p, bv::ParamIDs::tubeMix, s.tubeMix);
+    setValue (p, bv::ParamIDs::depth, s.depth);
+    setValue (p, bv::ParamIDs::mix, mix);
     p.setRateAndBufferSizeDetails (rate, blockSize);
     p.prepareToPlay (rate, blockSize);
 
@@ -190,7 +190,7 @@ TEST (ChainResponse, TheProcessedSignalLinesUpWithTheBypassedOne)
         const Stereo input { tone, tone };
 
         const auto processed = render (*processorInAir ({}), input);
-        const auto bypassed = render (*processorInAir ({ { "bypass", 1.0f } }), input);
+        const auto bypassed = render (*processorInAir ({ { bv::ParamIDs::bypass, 1.0f } }), input);
         const auto ratio = componentAt (processed[0], c.frequency) / componentAt (bypassed[0], c.frequency);
 
         EXPECT_NEAR (bvtest::toDb (std::abs (ratio)), 0.0, 0.01);
@@ -222,8 +222,8 @@ TEST (ChainResponse, PhoneCheckPlaysTheMonoSumThroughItsFourFilters)
         const Stereo input { bvtest::sine (f, rate, length, amplitude),
                              std::vector<float> (lagged.begin() + (std::ptrdiff_t) rightLag, lagged.end()) };
 
-        const auto reaching = render (*processorInAir ({ { "brightness", 0.35f } }), input);
-        const auto checked = render (*processorInAir ({ { "brightness", 0.35f }, { "phoneCheck", 1.0f } }), input);
+        const auto reaching = render (*processorInAir ({ { bv::ParamIDs::brightness, 0.35f } }), input);
+        const auto checked = render (*processorInAir ({ { bv::ParamIDs::brightness, 0.35f }, { bv::ParamIDs::phoneCheck, 1.0f } }), input);
 
         const auto monoSum = 0.5 * (componentAt (reaching[0], f) + componentAt (reaching[1], f));
         const auto measured = componentAt (checked[0], f) / monoSum;

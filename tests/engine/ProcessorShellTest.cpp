@@ -94,9 +94,9 @@ TEST (Parameters, ValueTextsRoundAndFormat)
 TEST (Parameters, OutputGainMovesInTenthsOfADecibel)
 {
     BrevaneProcessor p;
-    setValue (p, "outputGain", 1.04f);
-    EXPECT_NEAR (valueOf (p, "outputGain"), 1.0f, 1e-5f);
-    EXPECT_EQ (textOf (p, "outputGain"), "1.0 dB");
+    setValue (p, bv::ParamIDs::outputGain, 1.04f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::outputGain), 1.0f, 1e-5f);
+    EXPECT_EQ (textOf (p, bv::ParamIDs::outputGain), "1.0 dB");
 }
 
 TEST (Processor, FixedFacts)
@@ -184,8 +184,8 @@ TEST (Processor, EmptyBlocksAfterPreparationChangeNothing)
 
     for (auto* processor : { &p, &reference })
     {
-        setValue (*processor, "mode", 1.0f);
-        setValue (*processor, "brightness", 1.0f);
+        setValue (*processor, bv::ParamIDs::mode, 1.0f);
+        setValue (*processor, bv::ParamIDs::brightness, 1.0f);
         processor->setRateAndBufferSizeDetails (48000.0, blockSize);
         processor->prepareToPlay (48000.0, blockSize);
     }

@@ -36,7 +36,7 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 {
     BrevaneProcessor p;
     p.setCurrentProgram (5);
-    setValue (p, "brightness", 0.9f);
+    setValue (p, bv::ParamIDs::brightness, 0.9f);
     const auto before = snapshot (p);
 
     for (int index : { 19, -1, 1000, std::numeric_limits<int>::min() })
@@ -51,31 +51,31 @@ TEST (Programs, OutOfRangeIndicesChangeNothing)
 TEST (Programs, RecallResetsUnlistedControlsButKeepsListeningSwitches)
 {
     BrevaneProcessor p;
-    setValue (p, "bypass", 1.0f);
-    setValue (p, "phoneCheck", 1.0f);
-    setValue (p, "mix", 0.3f);
-    setValue (p, "ceilingOn", 0.0f);
+    setValue (p, bv::ParamIDs::bypass, 1.0f);
+    setValue (p, bv::ParamIDs::phoneCheck, 1.0f);
+    setValue (p, bv::ParamIDs::mix, 0.3f);
+    setValue (p, bv::ParamIDs::ceilingOn, 0.0f);
 
     p.setCurrentProgram (15); // "TikTok / Reels Loud"
-    EXPECT_FLOAT_EQ (valueOf (p, "outputGain"), 2.0f);
-    EXPECT_NEAR (valueOf (p, "phoneTranslate"), 0.80f, 1e-6f);
-    EXPECT_NEAR (valueOf (p, "tubeDrive"), 0.40f, 1e-6f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::outputGain), 2.0f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::phoneTranslate), 0.80f, 1e-6f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::tubeDrive), 0.40f, 1e-6f);
 
     p.setCurrentProgram (10); // "Deep & Wide"
     EXPECT_EQ (p.getCurrentProgram(), 10);
-    EXPECT_FLOAT_EQ (valueOf (p, "bypass"), 1.0f);
-    EXPECT_FLOAT_EQ (valueOf (p, "phoneCheck"), 1.0f);
-    EXPECT_FLOAT_EQ (valueOf (p, "mode"), 1.0f);
-    EXPECT_NEAR (valueOf (p, "depth"), 0.80f, 1e-6f);
-    EXPECT_FLOAT_EQ (valueOf (p, "mix"), 1.0f);
-    EXPECT_FLOAT_EQ (valueOf (p, "ceilingOn"), 1.0f);
-    EXPECT_NEAR (valueOf (p, "outputGain"), 0.0f, 1e-5f);
-    EXPECT_FLOAT_EQ (valueOf (p, "phoneTranslate"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::bypass), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::phoneCheck), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::mode), 1.0f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::depth), 0.80f, 1e-6f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::mix), 1.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::ceilingOn), 1.0f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::outputGain), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::phoneTranslate), 0.0f);
 
     p.setCurrentProgram (1); // "Gentle Air"
-    EXPECT_NEAR (valueOf (p, "tubeDrive"), 0.30f, 1e-6f);
-    EXPECT_FLOAT_EQ (valueOf (p, "mode"), 0.0f);
-    EXPECT_NEAR (valueOf (p, "brightness"), 0.30f, 1e-6f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::tubeDrive), 0.30f, 1e-6f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::mode), 0.0f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::brightness), 0.30f, 1e-6f);
 }
 
 TEST (Programs, InitRestoresEveryDefaultButTheListeningSwitches)
@@ -83,8 +83,8 @@ TEST (Programs, InitRestoresEveryDefaultButTheListeningSwitches)
     BrevaneProcessor fresh;
     BrevaneProcessor p;
     p.setCurrentProgram (17);
-    setValue (p, "phoneCheck", 1.0f);
-    setValue (p, "mix", 0.5f);
+    setValue (p, bv::ParamIDs::phoneCheck, 1.0f);
+    setValue (p, bv::ParamIDs::mix, 0.5f);
 
     p.setCurrentProgram (0);
 
@@ -113,6 +113,6 @@ TEST (Programs, EditingAfterRecallKeepsTheProgramIndex)
 {
     BrevaneProcessor p;
     p.setCurrentProgram (3);
-    setValue (p, "warmth", 0.1f);
+    setValue (p, bv::ParamIDs::warmth, 0.1f);
     EXPECT_EQ (p.getCurrentProgram(), 3);
 }

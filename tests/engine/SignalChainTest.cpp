@@ -116,13 +116,13 @@ TEST (SignalChain, BypassFadesInAlikeWithLargeAndTinyBlocks)
     for (size_t b = 0; b < blocks.size(); ++b)
     {
         BrevaneProcessor p;
-        setValue (p, "mode", 1.0f);
+        setValue (p, bv::ParamIDs::mode, 1.0f);
         prepare (p, rate, blocks[b]);
 
         auto first = input;
         first.setSize (2, 24576, true);
         run (p, first, blocks[b]);
-        setValue (p, "bypass", 1.0f);
+        setValue (p, bv::ParamIDs::bypass, 1.0f);
 
         juce::AudioBuffer<float> second (2, 12288);
         for (int ch = 0; ch < 2; ++ch)
@@ -141,8 +141,8 @@ TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
     // Bypass from the start, bypass switched on mid-stream (after its 20 ms ramp), and the host's own
     // bypass with the parameter off: all three hand back the untouched input, delayed.
     BrevaneProcessor fromStart;
-    setValue (fromStart, "bypass", 1.0f);
-    setValue (fromStart, "outputGain", 6.0f);
+    setValue (fromStart, bv::ParamIDs::bypass, 1.0f);
+    setValue (fromStart, bv::ParamIDs::outputGain, 6.0f);
     prepare (fromStart);
     const auto latency = fromStart.getLatencySamples();
     expectIdentical (run (fromStart, input), delayed (input, latency));
@@ -152,7 +152,7 @@ TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
     // The host's bypass glides in over 20 ms like the parameter does.
     const int rampEnd = (int) (0.02 * rate) + blockSize;
     BrevaneProcessor hostBypass;
-    setValue (hostBypass, "mode", 1.0f);
+    setValue (hostBypass, bv::ParamIDs::mode, 1.0f);
     prepare (hostBypass);
     expectIdentical (run (hostBypass, input, blockSize, true), delayed (input, latency), rampEnd);
 
@@ -161,7 +161,7 @@ TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
     auto firstHalf = input;
     firstHalf.setSize (2, 24000, true);
     run (switched, firstHalf);
-    setValue (switched, "bypass", 1.0f);
+    setValue (switched, bv::ParamIDs::bypass, 1.0f);
 
     juce::AudioBuffer<float> secondHalf (2, 24000);
     for (int ch = 0; ch < 2; ++ch)
@@ -178,10 +178,10 @@ TEST (SignalChain, BypassIsTheInputDelayedByTheLatency)
 TEST (SignalChain, MixAtZeroIsTheInputThroughTheOversamplingPairOnly)
 {
     BrevaneProcessor p;
-    setValue (p, "mix", 0.0f);
-    setValue (p, "mode", 1.0f);
-    setValue (p, "tubeDrive", 1.0f);
-    setValue (p, "phoneTranslate", 1.0f);
+    setValue (p, bv::ParamIDs::mix, 0.0f);
+    setValue (p, bv::ParamIDs::mode, 1.0f);
+    setValue (p, bv::ParamIDs::tubeDrive, 1.0f);
+    setValue (p, bv::ParamIDs::phoneTranslate, 1.0f);
     prepare (p);
 
     // Quiet enough that the ceiling's knee (-2 dBFS) is never reached.
@@ -229,10 +229,10 @@ TEST (SignalChain, CeilingKeepsEverySampleUnderMinusPointThreeDb)
     {
         SCOPED_TRACE (c.name);
         BrevaneProcessor p;
-        setValue (p, "brightness", 0.0f);
-        setValue (p, "warmth", 0.0f);
-        setValue (p, "outputGain", c.gainDb);
-        setValue (p, "ceilingOn", c.ceilingOn ? 1.0f : 0.0f);
+        setValue (p, bv::ParamIDs::brightness, 0.0f);
+        setValue (p, bv::ParamIDs::warmth, 0.0f);
+        setValue (p, bv::ParamIDs::outputGain, c.gainDb);
+        setValue (p, bv::ParamIDs::ceilingOn, c.ceilingOn ? 1.0f : 0.0f);
         prepare (p);
 
         const auto out = run (p, sine (2, 24000, 1000.0f, 1.0f));
@@ -259,8 +259,8 @@ TEST (SignalChain, CeilingBendsSamplesPastTheKneeOntoItsCurve)
     {
         SCOPED_TRACE (juce::String (c.in) + " in");
         BrevaneProcessor p;
-        setValue (p, "brightness", 0.0f);
-        setValue (p, "warmth", 0.0f);
+        setValue (p, bv::ParamIDs::brightness, 0.0f);
+        setValue (p, bv::ParamIDs::warmth, 0.0f);
         prepare (p);
 
         juce::AudioBuffer<float> steady (2, 4800);
@@ -279,9 +279,9 @@ TEST (SignalChain, CeilingBendsSamplesPastTheKneeOntoItsCurve)
     const auto render = [&hot] (float ceilingOn)
     {
         BrevaneProcessor p;
-        setValue (p, "mode", 1.0f);
-        setValue (p, "outputGain", 12.0f);
-        setValue (p, "ceilingOn", ceilingOn);
+        setValue (p, bv::ParamIDs::mode, 1.0f);
+        setValue (p, bv::ParamIDs::outputGain, 12.0f);
+        setValue (p, bv::ParamIDs::ceilingOn, ceilingOn);
         prepare (p);
         return run (p, hot);
     };
@@ -304,8 +304,8 @@ TEST (SignalChain, CeilingBendsSamplesPastTheKneeOntoItsCurve)
 TEST (SignalChain, PhoneCheckPlaysOneBandLimitedChannel)
 {
     BrevaneProcessor p;
-    setValue (p, "phoneCheck", 1.0f);
-    setValue (p, "outputGain", 12.0f);
+    setValue (p, bv::ParamIDs::phoneCheck, 1.0f);
+    setValue (p, bv::ParamIDs::outputGain, 12.0f);
     prepare (p);
 
     const auto out = run (p, noise (2, 24000, 1.0f));
@@ -321,9 +321,9 @@ TEST (SignalChain, PhoneCheckPlaysOneBandLimitedChannel)
     const auto levelFor = [] (float frequency)
     {
         BrevaneProcessor q;
-        setValue (q, "phoneCheck", 1.0f);
-        setValue (q, "brightness", 0.0f);
-        setValue (q, "warmth", 0.0f);
+        setValue (q, bv::ParamIDs::phoneCheck, 1.0f);
+        setValue (q, bv::ParamIDs::brightness, 0.0f);
+        setValue (q, bv::ParamIDs::warmth, 0.0f);
         prepare (q);
         return peakOf (run (q, sine (2, 24000, frequency, 0.1f)), 12000);
     };
@@ -339,8 +339,8 @@ TEST (SignalChain, DepthActsOnlyInTubeAndAir)
     const auto render = [&] (float mode, float depth)
     {
         BrevaneProcessor p;
-        setValue (p, "mode", mode);
-        setValue (p, "depth", depth);
+        setValue (p, bv::ParamIDs::mode, mode);
+        setValue (p, bv::ParamIDs::depth, depth);
         prepare (p);
         return run (p, input);
     };
@@ -382,9 +382,9 @@ TEST (SignalChain, MonoBufferCarriesTheLeftResult)
 TEST (SignalChain, MetersFollowTheBlock)
 {
     BrevaneProcessor p;
-    setValue (p, "mode", 1.0f);
-    setValue (p, "tubeDrive", 1.0f);
-    setValue (p, "brightness", 1.0f);
+    setValue (p, bv::ParamIDs::mode, 1.0f);
+    setValue (p, bv::ParamIDs::tubeDrive, 1.0f);
+    setValue (p, bv::ParamIDs::brightness, 1.0f);
     prepare (p);
 
     auto input = noise (2, 48128, 0.8f);
@@ -399,7 +399,7 @@ TEST (SignalChain, MetersFollowTheBlock)
     EXPECT_LE (p.airActivity.load(), 1.0f);
     EXPECT_LE (p.tubeGlow.load(), 1.0f);
 
-    setValue (p, "mode", 0.0f);
+    setValue (p, bv::ParamIDs::mode, 0.0f);
     run (p, input);
     EXPECT_EQ (p.tubeGlow.load(), 0.0f);
 }
@@ -440,7 +440,7 @@ TEST (SignalChain, NonFiniteInputIsSilenceAndTheEffectRecovers)
     for (auto* p : { &a, &b })
     {
         p->setCurrentProgram (15);
-        setValue (*p, "phoneCheck", 0.0f);
+        setValue (*p, bv::ParamIDs::phoneCheck, 0.0f);
         prepare (*p);
     }
 
@@ -462,7 +462,7 @@ TEST (SignalChain, EveryRateAndExtremeStaysFiniteAndBounded)
                                     "depth", "phoneTranslate", "mix" })
                 setValue (p, id, extreme);
 
-            setValue (p, "outputGain", 12.0f);
+            setValue (p, bv::ParamIDs::outputGain, 12.0f);
             prepare (p, fs, 512);
 
             const auto out = run (p, noise (2, (int) (fs / 4), 1.0f), 512);
@@ -499,7 +499,7 @@ TEST (SignalChain, OddBlockSizesMatchRegularOnes)
 TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
 {
     BrevaneProcessor p;
-    setValue (p, "brightness", 1.0f);
+    setValue (p, bv::ParamIDs::brightness, 1.0f);
     prepare (p, 44100.0);
     run (p, noise (2, 44100, 0.5f));
 
@@ -510,7 +510,7 @@ TEST (SignalChain, RepreparingAtANewRateReportsItsLatencyAndRestartsTheGlides)
     // Straight after preparation the air band starts from zero brightness again, so a fresh
     // instance prepared the same way gives the same output.
     BrevaneProcessor fresh;
-    setValue (fresh, "brightness", 1.0f);
+    setValue (fresh, bv::ParamIDs::brightness, 1.0f);
     prepare (fresh, 96000.0);
     const auto input = noise (2, 9600, 0.5f, 9);
     expectIdentical (run (p, input), run (fresh, input));
@@ -594,8 +594,8 @@ TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
         for (const auto* id : { "brightness", "warmth", "depth", "phoneTranslate", "ceilingOn" })
             setValue (*p, id, 0.0f);
 
-        setValue (*p, "tubeDrive", 1.0f);
-        setValue (*p, "mode", mode);
+        setValue (*p, bv::ParamIDs::tubeDrive, 1.0f);
+        setValue (*p, bv::ParamIDs::mode, mode);
         prepare (*p);
         return p;
     };
@@ -616,7 +616,7 @@ TEST (SignalChain, ModeChangeCrossfadesTheValveInOver25Milliseconds)
     run (*switching, before);
     run (*air, before);
     run (*tube, before);
-    setValue (*switching, "mode", 1.0f);
+    setValue (*switching, bv::ParamIDs::mode, 1.0f);
 
     const auto s = run (*switching, after);
     const auto a = run (*air, after);
@@ -655,10 +655,10 @@ TEST (SignalChain, MixBlendsWetAndDryInStep)
     const auto render = [&input] (float mix)
     {
         BrevaneProcessor p;
-        setValue (p, "brightness", 0.0f);
-        setValue (p, "warmth", 0.0f);
-        setValue (p, "phoneTranslate", 0.0f);
-        setValue (p, "mix", mix);
+        setValue (p, bv::ParamIDs::brightness, 0.0f);
+        setValue (p, bv::ParamIDs::warmth, 0.0f);
+        setValue (p, bv::ParamIDs::phoneTranslate, 0.0f);
+        setValue (p, bv::ParamIDs::mix, mix);
         prepare (p);
         return run (p, input);
     };
@@ -688,13 +688,13 @@ TEST (SignalChain, LampsReadTheLeftStagesScaledAndFadeOutWithTheBypass)
     constexpr float brightness = 0.6f, warmth = 0.3f, drive = 0.3f, bias = 0.55f, tone = 0.5f, tubeMix = 1.0f;
 
     BrevaneProcessor p;
-    setValue (p, "mode", 1.0f);
-    setValue (p, "brightness", brightness);
-    setValue (p, "warmth", warmth);
-    setValue (p, "tubeDrive", drive);
-    setValue (p, "tubeBias", bias);
-    setValue (p, "tubeTone", tone);
-    setValue (p, "tubeMix", tubeMix);
+    setValue (p, bv::ParamIDs::mode, 1.0f);
+    setValue (p, bv::ParamIDs::brightness, brightness);
+    setValue (p, bv::ParamIDs::warmth, warmth);
+    setValue (p, bv::ParamIDs::tubeDrive, drive);
+    setValue (p, bv::ParamIDs::tubeBias, bias);
+    setValue (p, bv::ParamIDs::tubeTone, tone);
+    setValue (p, bv::ParamIDs::tubeMix, tubeMix);
     prepare (p);
 
     bv::AirBand air;
@@ -757,7 +757,7 @@ TEST (SignalChain, LampsReadTheLeftStagesScaledAndFadeOutWithTheBypass)
     EXPECT_NEAR (p.tubeGlow.load(), tubeReading, 1.0e-4f * tubeReading);
 
     // One block into the 20 ms (960-sample) bypass fade, 256 / 960 of the way.
-    setValue (p, "bypass", 1.0f);
+    setValue (p, bv::ParamIDs::bypass, 1.0f);
     juce::AudioBuffer<float> block (2, blockSize);
 
     for (int ch = 0; ch < 2; ++ch)

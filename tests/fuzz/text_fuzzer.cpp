@@ -4,7 +4,7 @@
 // or loses its spaces.
 
 #include "editor/OvEditorBase.h"
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 #include "widgets/Paint.h"
 
 #include <cstdlib>

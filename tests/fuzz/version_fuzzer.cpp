@@ -1,7 +1,7 @@
 // Versions and addresses from arbitrary text: the comparison stays a consistent order and the
 // address rules never crash.
 
-#include "engine/Utf8.h"
+#include "text/Utf8.h"
 #include "update/Addresses.h"
 #include "update/Versions.h"
 

@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "engine/NumberText.h"
+#include "text/NumberText.h"
 
 #include <cmath>
 

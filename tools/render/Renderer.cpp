@@ -1,7 +1,7 @@
 #include "Renderer.h"
 
 #include "engine/FactoryPresets.h"
-#include "engine/NumberText.h"
+#include "text/NumberText.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

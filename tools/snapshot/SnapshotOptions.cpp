@@ -1,7 +1,7 @@
 #include "SnapshotOptions.h"
 
 #include "engine/FactoryPresets.h"
-#include "engine/NumberText.h"
+#include "text/NumberText.h"
 
 ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, const juce::File& workingDirectory)
 {

@@ -24,8 +24,8 @@ struct EditedProcessor
     EditedProcessor()
     {
         p.setCurrentProgram (11);
-        setValue (p, "mix", 0.6f);
-        setValue (p, "bypass", 1.0f);
+        setValue (p, bv::ParamIDs::mix, 0.6f);
+        setValue (p, bv::ParamIDs::bypass, 1.0f);
         p.apvts.state.setProperty ("dark", true, nullptr);
     }
 
@@ -50,7 +50,7 @@ juce::File fixtureFile()
 TEST (State, RoundTripIntoAnotherInstance)
 {
     EditedProcessor source;
-    setValue (source.p, "outputGain", -3.7f);
+    setValue (source.p, bv::ParamIDs::outputGain, -3.7f);
 
     BrevaneProcessor target;
     loadState (target, saveState (source.p));
@@ -152,7 +152,7 @@ TEST (State, RootTagIsMatchedIgnoringCase)
 {
     BrevaneProcessor p;
     loadState (p, blobFromXml (R"(<brevane program="4"><PARAM id="mix" value="0.25"/></brevane>)"));
-    EXPECT_FLOAT_EQ (valueOf (p, "mix"), 0.25f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::mix), 0.25f);
     EXPECT_EQ (p.getCurrentProgram(), 4);
 
     // The live tree keeps its own type, so the next save is still "BREVANE".
@@ -191,10 +191,10 @@ TEST (State, ProgramIndexIsClampedOrDefaulted)
 TEST (State, MissingParameterKeepsItsCurrentValue)
 {
     BrevaneProcessor p;
-    setValue (p, "depth", 0.9f);
+    setValue (p, bv::ParamIDs::depth, 0.9f);
     loadState (p, blobFromXml (R"(<BREVANE><PARAM id="mix" value="0.5"/></BREVANE>)"));
-    EXPECT_NEAR (valueOf (p, "depth"), 0.9f, 1e-6f);
-    EXPECT_FLOAT_EQ (valueOf (p, "mix"), 0.5f);
+    EXPECT_NEAR (valueOf (p, bv::ParamIDs::depth), 0.9f, 1e-6f);
+    EXPECT_FLOAT_EQ (valueOf (p, bv::ParamIDs::mix), 0.5f);
 }
 
 TEST (State, NonFiniteOrNonNumericValuesAreIgnoredAndOthersClamped)
@@ -231,14 +231,14 @@ TEST (State, NonFiniteOrNonNumericValuesAreIgnoredAndOthersClamped)
     {
         SCOPED_TRACE (juce::String (c.id) + " = '" + c.text + "'");
         BrevaneProcessor p;
-        setValue (p, "brightness", 0.9f);
-        setValue (p, "outputGain", -6.0f);
+        setValue (p, bv::ParamIDs::brightness, 0.9f);
+        setValue (p, bv::ParamIDs::outputGain, -6.0f);
 
         loadState (p, blobFromXml (juce::String ("<BREVANE><PARAM id=\"") + c.id + "\" value=\"" + c.text + "\"/>"
                                    + "<PARAM id=\"mix\" value=\"0.4\"/></BREVANE>"));
 
         EXPECT_NEAR (valueOf (p, c.id), c.expected, 1e-5f);
-        EXPECT_NEAR (valueOf (p, "mix"), 0.4f, 1e-6f);
+        EXPECT_NEAR (valueOf (p, bv::ParamIDs::mix), 0.4f, 1e-6f);
 
         for (const auto& [id, value] : snapshot (p))
             EXPECT_TRUE (std::isfinite (value)) << id;
@@ -304,7 +304,7 @@ TEST (State, EveryParameterReadsBackTheRestoredValue)
 
     // The host changes something else, then restores: the switches keep their odd values, which the
     // restored tree already matches.
-    setValue (source, "mix", 0.25f);
+    setValue (source, bv::ParamIDs::mix, 0.25f);
     loadState (source, saved);
 
     for (auto* base : source.getParameters())
@@ -317,5 +317,5 @@ TEST (State, EveryParameterReadsBackTheRestoredValue)
 
     EXPECT_EQ (parameter (source, "ceilingOn").getValue(), 1.0f);
     EXPECT_EQ (parameter (source, "phoneCheck").getValue(), 0.0f);
-    EXPECT_EQ (valueOf (source, "mix"), 1.0f);
+    EXPECT_EQ (valueOf (source, bv::ParamIDs::mix), 1.0f);
 }

@@ -1,4 +1,4 @@
-#include "engine/PlainXml.h"
+#include "text/PlainXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,2 @@
+// An include across the layers, for the check of the check.
+#include "editor/PluginEditor.h"
