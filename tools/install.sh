@@ -38,7 +38,7 @@ install -m 0755 "$repo/build/release/bin/brevane-render" "$bin_dir/brevane-rende
 demo_dir="$repo/build/demo"
 mkdir -p "$demo_dir"
 python3 "$repo/tools/make_demo_wav.py" "$demo_dir/demo-mix.wav"
-"$bin_dir/brevane-render" "$demo_dir/demo-mix.wav" "$demo_dir/demo-mix-brevane.wav" --preset "Phone Speaker Master"
+"$bin_dir/brevane-render" "$demo_dir/demo-mix.wav" "$demo_dir/demo-mix-brevane.wav" --preset "Phone Speaker Master" --overwrite
 
 cat <<TXT
 

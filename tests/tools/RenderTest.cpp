@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 struct RunResult
@@ -135,7 +141,7 @@ TEST_F (Renderer, OutputIsAlignedWithTheInputAndCarriesTheTail)
         // Bypassed from the first sample, the effect hands back its input delayed by its latency;
         // the renderer must take that delay out again.
         const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--set", "bypass=1",
-                                           "--bits", "32f", "--block", c.block });
+                                           "--bits", "32f", "--block", c.block, "--overwrite" });
         ASSERT_EQ (result.exitCode, 0) << result.output;
         EXPECT_TRUE (result.output.contains ("LUFS")) << result.output;
         EXPECT_TRUE (result.output.contains ("dBTP")) << result.output;
@@ -185,7 +191,7 @@ TEST_F (Renderer, PresetsAndSettingsApply)
 
     const auto levelOf = [this] (const juce::StringArray& arguments)
     {
-        auto all = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--bits", "32f" };
+        auto all = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "--bits", "32f", "-y" };
         all.addArray (arguments);
         const auto result = runRenderer (all);
         EXPECT_EQ (result.exitCode, 0) << result.output;
@@ -265,6 +271,8 @@ TEST_F (Renderer, BadInputIsRefusedAndLeavesNoFile)
     notAudio.replaceWithText ("these are not samples");
 
     const auto missingFolder = folder.getChildFile ("missing").getChildFile ("out.wav");
+    const auto folderNamedLikeAFile = folder.getChildFile ("folder.wav");
+    ASSERT_TRUE (folderNamedLikeAFile.createDirectory());
     const auto in = input.getFullPathName();
     const auto out = output.getFullPathName();
 
@@ -288,11 +296,17 @@ TEST_F (Renderer, BadInputIsRefusedAndLeavesNoFile)
         { "same file", { in, in }, 1, "would overwrite the input" },
         { "same file by another path", { in, folder.getChildFile ("./sub/../in.wav").getFullPathName() }, 1, "would overwrite the input" },
         { "output folder missing", { in, missingFolder.getFullPathName() }, 1, "does not exist" },
-        { "output is a folder", { in, folder.getFullPathName() }, 1, "output is a folder" },
+        { "output is a folder", { in, folderNamedLikeAFile.getFullPathName() }, 1, "output is a folder" },
         { "no output named", { in }, 2, "expected an input and an output" },
         { "bad block", { in, out, "--block", "0" }, 2, "--block" },
         { "bad bits", { in, out, "--bits", "12" }, 2, "--bits" },
         { "unknown option", { in, out, "--loud" }, 2, "unknown option" },
+        { "a choice between its steps", { in, out, "--set", "mode=0.5" }, 1, "value 0.5 for 'mode' must be a whole number" },
+        { "a switch between off and on", { in, out, "--set", "ceilingOn=0.3" }, 1, "must be a whole number" },
+        { "the audition without consent", { in, out, "--set", "phoneCheck=1" }, 1, "--allow-audition" },
+        { "an extension it cannot write", { in, folder.getChildFile ("out.flac").getFullPathName() }, 2, "WAV files only" },
+        { "no extension", { in, folder.getChildFile ("out").getFullPathName() }, 2, "WAV files only" },
+        { "bad dither", { in, out, "--dither", "shaped" }, 2, "--dither" },
     };
 
     for (const auto& c : cases)
@@ -304,10 +318,174 @@ TEST_F (Renderer, BadInputIsRefusedAndLeavesNoFile)
         EXPECT_FALSE (output.exists());
 
         // Nothing half-written is left beside the target, and the source is untouched.
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 4);
         const auto reread = readWav (input);
         ASSERT_EQ (reread.getNumSamples(), stereo.getNumSamples());
         EXPECT_EQ (reread.getSample (1, 1234), stereo.getSample (1, 1234));
+    }
+}
+
+TEST_F (Renderer, WordLengthIsReducedByRoundingWithTriangularDither)
+{
+    // A 1 kHz tone at -90 dBFS, about one step of a 16-bit file, passed through untouched (bypass):
+    // the file's error against the input shows how the word length was reduced. Truncation would
+    // leave half a step of offset; rounding alone leaves an error that follows the signal; with
+    // TPDF dither the error is noise, free of both.
+    constexpr double rate = 48000.0;
+    const auto source = sine (1, 96000, 1000.0, (float) juce::Decibels::decibelsToGain (-90.0), rate);
+    writeWav (input, source, rate);
+
+    struct Case
+    {
+        const char* dither;
+        bool errorFollowsTheSignal;
+    };
+
+    for (const auto& c : { Case { "tpdf", false }, Case { "none", true } })
+    {
+        SCOPED_TRACE (c.dither);
+        const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--bits", "16", "--dither", c.dither,
+                                           "--set", "bypass=1", "-y" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto rendered = readWav (output);
+        ASSERT_GE (rendered.getNumSamples(), source.getNumSamples());
+        constexpr double step = 1.0 / 32768.0;
+        double errorSum = 0.0, errorTimesSignal = 0.0, errorSquared = 0.0, signalSquared = 0.0;
+
+        for (int i = 0; i < source.getNumSamples(); ++i)
+        {
+            const double x = source.getSample (0, i), e = rendered.getSample (0, i) - x;
+            errorSum += e;
+            errorTimesSignal += e * x;
+            errorSquared += e * e;
+            signalSquared += x * x;
+        }
+
+        const auto n = (double) source.getNumSamples();
+        EXPECT_LT (std::abs (errorSum / n), 0.02 * step) << "an offset: the samples were truncated";
+
+        const auto correlation = errorTimesSignal / std::sqrt (errorSquared * signalSquared);
+        EXPECT_EQ (std::abs (correlation) > 0.1, c.errorFollowsTheSignal) << "correlation " << correlation;
+
+        // Rounding alone leaves at most half a step; the dither adds its own steady noise.
+        EXPECT_LT (std::sqrt (errorSquared / n), (c.errorFollowsTheSignal ? 0.5 : 0.6) * step);
+    }
+}
+
+TEST_F (Renderer, OversAreCountedAndTheReportDescribesTheFileAsWritten)
+{
+    // 6 dB over full scale with the ceiling off: an integer file clips, a float file keeps it all.
+    writeWav (input, sine (2, 48000, 997.0, 0.9f, 48000.0), 48000.0);
+
+    struct Case
+    {
+        const char* bits;
+        bool clips;
+    };
+
+    for (const auto& c : { Case { "16", true }, Case { "24", true }, Case { "32f", false } })
+    {
+        SCOPED_TRACE (c.bits);
+        const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName(), "--bits", c.bits, "-y",
+                                           "--set", "ceilingOn=0", "--set", "outputGain=6", "--set", "brightness=0",
+                                           "--set", "warmth=0" });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.output.contains ("samples were beyond full scale and are clipped in the"), c.clips) << result.output;
+
+        const auto line = result.output.fromFirstOccurrenceOf ("output:", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        const auto reportedPeak = line.fromFirstOccurrenceOf ("peak ", false, false).upToFirstOccurrenceOf (" dBFS", false, false).getDoubleValue();
+        EXPECT_NEAR (reportedPeak, peakDb (readWav (output)), 0.051) << line;
+        EXPECT_EQ (reportedPeak > 0.0, ! c.clips) << line;
+    }
+}
+
+TEST_F (Renderer, AnExistingOutputIsReplacedOnlyWhenAskedTo)
+{
+    writeWav (input, testSignal (2, 4800, 48000.0), 48000.0);
+    output.replaceWithText ("another master");
+
+    const auto refused = runRenderer ({ input.getFullPathName(), output.getFullPathName() });
+    EXPECT_EQ (refused.exitCode, 1);
+    EXPECT_TRUE (refused.output.contains ("already exists; add --overwrite")) << refused.output;
+    EXPECT_EQ (output.loadFileAsString(), "another master");
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2);
+
+    for (const auto* flag : { "--overwrite", "-y" })
+    {
+        const auto replaced = runRenderer ({ input.getFullPathName(), output.getFullPathName(), flag });
+        EXPECT_EQ (replaced.exitCode, 0) << replaced.output;
+        EXPECT_EQ (readWav (output).getNumChannels(), 2) << flag;
+    }
+}
+
+TEST_F (Renderer, SettingsThatNeedConsentOrDoNothingAreNamed)
+{
+    writeWav (input, testSignal (2, 4800, 48000.0), 48000.0);
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* said;
+    };
+
+    const Case cases[] = {
+        { { "--set", "phoneCheck=1", "--allow-audition" }, nullptr },
+        { { "--set", "tubeDrive=0.8", "--set", "depth=0.2" }, "note: tubeDrive has no effect in AIR mode" },
+        { { "--set", "mode=0", "--set", "depth=0.2" }, "note: depth has no effect in AIR mode" },
+        { { "--set", "mode=1", "--set", "depth=0.2" }, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        auto all = juce::StringArray { input.getFullPathName(), output.getFullPathName(), "-y" };
+        all.addArray (c.arguments);
+        const auto result = runRenderer (all);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        EXPECT_EQ (result.output.contains ("note:"), c.said != nullptr) << result.output;
+
+        if (c.said != nullptr)
+        {
+            EXPECT_TRUE (result.output.contains (c.said)) << result.output;
+        }
+    }
+}
+
+TEST_F (Renderer, AnInterruptedRenderLeavesNothingBehind)
+{
+    // Long enough, in small blocks, to be caught in the middle.
+    writeWav (input, testSignal (2, 20 * 48000, 48000.0), 48000.0);
+
+    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (signalNumber);
+        const auto in = input.getFullPathName().toStdString(), out = output.getFullPathName().toStdString();
+        const auto pid = fork();
+        ASSERT_GE (pid, 0);
+
+        if (pid == 0)
+        {
+            const auto devNull = open ("/dev/null", O_WRONLY);
+            dup2 (devNull, STDOUT_FILENO);
+            dup2 (devNull, STDERR_FILENO);
+            execl (BREVANE_RENDER_PATH, BREVANE_RENDER_PATH, in.c_str(), out.c_str(), "--block", "16", (char*) nullptr);
+            _exit (127);
+        }
+
+        // Signalled as soon as its temporary file is there (the bound only guards a hang).
+        for (int i = 0; i < 2000 && folder.getNumberOfChildFiles (juce::File::findFiles) < 2; ++i)
+            juce::Thread::sleep (5);
+
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 2) << "no render in progress was seen";
+        kill (pid, signalNumber);
+
+        int status = 0;
+        waitpid (pid, &status, 0);
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), 128 + signalNumber);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "a file was left beside the input";
+        EXPECT_FALSE (output.exists());
     }
 }
 } // namespace

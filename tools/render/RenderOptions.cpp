@@ -11,7 +11,8 @@ constexpr int largestBlockSize = 65536;
 
 juce::String renderUsage()
 {
-    return "Usage: brevane-render IN OUT [--preset NAME|INDEX] [--set ID=VALUE ...] [--block N] [--bits 16|24|32f]\n"
+    return "Usage: brevane-render IN OUT.wav [--preset NAME|INDEX] [--set ID=VALUE ...] [--block N] [--bits 16|24|32f]\n"
+           "                     [--dither tpdf|none] [--overwrite|-y] [--allow-audition]\n"
            "       brevane-render --list-presets\n"
            "       brevane-render --list-params\n"
            "\n"
@@ -23,7 +24,14 @@ juce::String renderUsage()
            "                       switches, the index for mode, 0..1 otherwise (see --list-params);\n"
            "                       applied after the preset, in the order given\n"
            "  --block N            block size handed to the effect (1.." + juce::String (largestBlockSize) + ", default 512)\n"
-           "  --bits 16|24|32f     output sample format (default 24)\n";
+           "  --bits 16|24|32f     output sample format (default 24)\n"
+           "  --dither tpdf|none   word-length reduction for 16 and 24 bits: rounded with triangular\n"
+           "                       dither (default) or rounded only\n"
+           "  --overwrite, -y      replace OUT if it exists (otherwise an existing file is never touched)\n"
+           "  --allow-audition     render with phoneCheck on: the phone-speaker audition, meant for\n"
+           "                       listening, not for delivery\n"
+           "\n"
+           "Interrupted (Ctrl-C, SIGTERM, SIGHUP), it leaves no file behind.\n";
 }
 
 ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce::File& workingDirectory)
@@ -105,6 +113,23 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
             else
                 return fail ("--bits must be 16, 24 or 32f, not '" + text + "'");
         }
+        else if (arg == "--dither")
+        {
+            juce::String text;
+
+            if (! needValue (text) || (text != "tpdf" && text != "none"))
+                return fail ("--dither must be tpdf or none");
+
+            options.dither = text == "tpdf" ? RenderOptions::Dither::tpdf : RenderOptions::Dither::none;
+        }
+        else if (arg == "--overwrite" || arg == "-y")
+        {
+            options.overwrite = true;
+        }
+        else if (arg == "--allow-audition")
+        {
+            options.allowAudition = true;
+        }
         else if (arg.startsWith ("--"))
         {
             return fail ("unknown option '" + arg + "'");
@@ -124,5 +149,13 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
 
     options.input = workingDirectory.getChildFile (positional[0]);
     options.output = workingDirectory.getChildFile (positional[1]);
+
+    // Other formats would need another writer: a .flac or .aiff name must not get WAV data.
+    const auto extension = options.output.getFileExtension();
+
+    if (! extension.equalsIgnoreCase (".wav") && ! extension.equalsIgnoreCase (".wave"))
+        return fail ("brevane-render writes WAV files only: name the output .wav"
+                     + (extension.isEmpty() ? juce::String() : " (not " + extension + ")"));
+
     return { options, {} };
 }

@@ -11,6 +11,7 @@ struct RenderOptions
 {
     enum class Action { render, listPresets, listParams, help };
     enum class SampleFormat { int16, int24, float32 };
+    enum class Dither { tpdf, none };
 
     Action action = Action::render;
     juce::File input, output;
@@ -18,6 +19,9 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> settings; // ID and value text, in order
     int blockSize = 512;
     SampleFormat format = SampleFormat::int24;
+    Dither dither = Dither::tpdf;   // for the integer formats; 32-bit float is written as it is
+    bool overwrite = false;         // replace an existing output file
+    bool allowAudition = false;     // write the phone-speaker audition into the file
 };
 
 /** Either the options or the reason the command line cannot be used. */

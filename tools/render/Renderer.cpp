@@ -1,16 +1,57 @@
 #include "Renderer.h"
 
 #include "engine/FactoryPresets.h"
-#include "text/NumberText.h"
+#include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
+#include "text/NumberText.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 
 namespace
 {
+volatile std::sig_atomic_t stopSignal = 0;
+
+/** The controls that only the TUBE + AIR mode hears. */
+const char* const tubeOnlyParameters[] = { bv::ParamIDs::tubeDrive, bv::ParamIDs::tubeBias, bv::ParamIDs::tubeTone,
+                                           bv::ParamIDs::tubeMix, bv::ParamIDs::depth };
+
+/** Word-length reduction to a signed integer format: each sample is rounded to the nearest step,
+    after triangular (TPDF) dither of one step either way when asked for, so the error is a steady
+    noise free of the signal and of any offset; samples beyond full scale are clipped and counted. */
+class Quantiser
+{
+public:
+    Quantiser (int bitsToWrite, bool withDither) : bits (bitsToWrite), dither (withDither) {}
+
+    /** The sample as the file holds it, scaled back to -1..1. */
+    float quantise (float x, int& into)
+    {
+        const double steps = std::ldexp (1.0, bits - 1);
+        const double largest = steps - 1.0, smallest = -steps;
+        const double scaled = (double) x * steps;
+
+        if (std::round (scaled) > largest || std::round (scaled) < smallest)
+            ++clipped;
+
+        const double noise = dither ? (double) random.nextFloat() - (double) random.nextFloat() : 0.0;
+        const double step = juce::jlimit (smallest, largest, std::floor (scaled + noise + 0.5));
+
+        into = (int) step * (1 << (32 - bits)); // left-justified, as JUCE's writers take integers
+        return (float) (step / steps);
+    }
+
+    juce::int64 clipped = 0;
+
+private:
+    int bits;
+    bool dither;
+    juce::Random random { 0x5eed }; // the same file renders the same bits every time
+};
+
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
     if (a == b)
@@ -38,7 +79,13 @@ int presetIndexFor (const juce::String& text)
     return -1;
 }
 
-juce::String applySettings (BrevaneProcessor& processor, const RenderOptions& options)
+bool takesWholeNumbers (const juce::RangedAudioParameter& parameter)
+{
+    return dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr
+        || dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
+}
+
+juce::String applySettings (BrevaneProcessor& processor, const RenderOptions& options, juce::StringArray& notes)
 {
     if (options.preset.isNotEmpty())
     {
@@ -68,8 +115,21 @@ juce::String applySettings (BrevaneProcessor& processor, const RenderOptions& op
             return "value " + text + " for '" + id + "' is out of range (" + juce::String (range.start) + " to "
                  + juce::String (range.end) + ")";
 
+        if (takesWholeNumbers (*parameter) && *value != std::floor (*value))
+            return "value " + text + " for '" + id + "' must be a whole number (see --list-params)";
+
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
     }
+
+    if (bv::isSwitchOn (processor.apvts.getRawParameterValue (bv::ParamIDs::phoneCheck)->load()) && ! options.allowAudition)
+        return "phoneCheck=1 writes the phone-speaker audition (AUDITION ONLY on the faceplate) into the file; "
+               "add --allow-audition to render it anyway";
+
+    if (processor.apvts.getRawParameterValue (bv::ParamIDs::mode)->load() < 0.5f)
+        for (const auto& setting : options.settings)
+            for (const auto* id : tubeOnlyParameters)
+                if (setting.first == id && ! notes.contains (setting.first))
+                    notes.add (setting.first + " has no effect in AIR mode (set mode=1 for TUBE + AIR)");
 
     return {};
 }
@@ -105,6 +165,9 @@ juce::String checkFiles (const RenderOptions& options)
 
     if (! out.getParentDirectory().isDirectory())
         return "output folder does not exist: " + out.getParentDirectory().getFullPathName();
+
+    if (out.exists() && ! options.overwrite)
+        return out.getFullPathName() + " already exists; add --overwrite (or -y) to replace it";
 
     return {};
 }
@@ -146,7 +209,7 @@ juce::String renderFile (const RenderOptions& options, const std::function<void 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.setNonRealtime (true);
 
-    if (auto error = applySettings (processor, options); error.isNotEmpty())
+    if (auto error = applySettings (processor, options, summary.notes); error.isNotEmpty())
         return error;
 
     processor.prepareToPlay (sampleRate, blockSize);
@@ -176,10 +239,40 @@ juce::String renderFile (const RenderOptions& options, const std::function<void 
     juce::MidiBuffer midi;
     bool writeFailed = false;
 
+    const auto bits = bitsFor (options.format);
+    const bool integerFile = options.format != RenderOptions::SampleFormat::float32;
+    Quantiser quantiser (bits, options.dither == RenderOptions::Dither::tpdf);
+    juce::HeapBlock<int> integers ((size_t) (numChannels * blockSize));
+
+    // The samples as the file will hold them, so that what is measured is what was written.
+    const auto writeBlock = [&] (int start, int count)
+    {
+        if (! integerFile)
+            return writer->writeFromAudioSampleBuffer (buffer, start, count);
+
+        const int* channels[3] = {};
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch, start);
+            auto* into = integers.get() + ch * blockSize;
+            channels[ch] = into;
+
+            for (int i = 0; i < count; ++i)
+                samples[i] = quantiser.quantise (samples[i], into[i]);
+        }
+
+        return writer->write (channels, count);
+    };
+
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     for (juce::int64 fed = 0; fed < totalToFeed; fed += blockSize)
     {
+        // The temporary file goes with `temporary` on the way out.
+        if (stopSignal != 0)
+            return "interrupted; no file was written";
+
         const auto n = (int) std::min<juce::int64> (blockSize, totalToFeed - fed);
         const auto fromInput = (int) juce::jlimit<juce::int64> (0, n, inputLength - fed);
 
@@ -199,7 +292,7 @@ juce::String renderFile (const RenderOptions& options, const std::function<void 
 
         if (skip < n)
         {
-            writeFailed = writeFailed || ! writer->writeFromAudioSampleBuffer (buffer, skip, n - skip);
+            writeFailed = writeFailed || ! writeBlock (skip, n - skip);
             outputMeter.add (buffer, skip, n - skip);
             summary.outputSamples += n - skip;
         }
@@ -223,7 +316,19 @@ juce::String renderFile (const RenderOptions& options, const std::function<void 
     summary.latencySamples = latency;
     summary.input = inputMeter.reading();
     summary.output = outputMeter.reading();
+    summary.outputBits = bits;
+    summary.clippedSamples = quantiser.clipped;
     return {};
+}
+
+void requestRenderStop (int signalNumber) noexcept
+{
+    stopSignal = signalNumber;
+}
+
+int renderStopSignal() noexcept
+{
+    return stopSignal;
 }
 
 void printPresets (std::ostream& out)

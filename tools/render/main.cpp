@@ -5,6 +5,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <csignal>
 #include <iostream>
 #include <unistd.h>
 
@@ -14,8 +15,26 @@ enum ExitCode
 {
     success = 0,
     renderFailed = 1,
-    badArguments = 2
+    badArguments = 2,
+    killedBySignal = 128 // plus the signal's number, as shells report it
 };
+
+void stopOnSignal (int signalNumber)
+{
+    requestRenderStop (signalNumber);
+}
+
+/** Ctrl-C, a closed terminal or a polite kill stop the render at the next block; the temporary file
+    is removed on the way out, so nothing half-written stays beside the target. */
+void installStopHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = stopOnSignal;
+    sigemptyset (&action.sa_mask);
+
+    for (auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
+        sigaction (signalNumber, &action, nullptr);
+}
 
 juce::String levelText (double db, const char* unit)
 {
@@ -54,6 +73,14 @@ void printSummary (const RenderOptions& options, const RenderSummary& s)
                   + " s tail), " + juce::String (realtime, 1) + "x realtime\n"
                   + "  input:  " + levels (s.input) + "\n"
                   + "  output: " + levels (s.output) + "\n").toStdString();
+
+    if (s.clippedSamples > 0)
+        std::cerr << ("  " + juce::String (s.clippedSamples) + " samples were beyond full scale and are clipped in the "
+                      + juce::String (s.outputBits) + "-bit file: turn the ceiling on (--set ceilingOn=1), lower outputGain "
+                      "or write --bits 32f\n").toStdString();
+
+    for (const auto& note : s.notes)
+        std::cerr << ("  note: " + note + "\n").toStdString();
 }
 } // namespace
 
@@ -95,6 +122,7 @@ int main (int argc, char** argv)
         return success;
     }
 
+    installStopHandlers();
     const bool showProgress = isatty (STDERR_FILENO) != 0;
     RenderSummary summary;
     const auto error = renderFile (options, showProgress ? std::function<void (double)> (drawProgress) : nullptr, summary);
@@ -105,7 +133,7 @@ int main (int argc, char** argv)
     if (error.isNotEmpty())
     {
         std::cerr << "brevane-render: " << error.toStdString() << "\n";
-        return renderFailed;
+        return renderStopSignal() != 0 ? killedBySignal + renderStopSignal() : renderFailed;
     }
 
     printSummary (options, summary);
