@@ -5,6 +5,7 @@
 #   LV2         ~/.lv2/Brevane.lv2
 #   Standalone  ~/.local/bin/Brevane
 #   Renderer    ~/.local/bin/brevane-render
+#   Snapshots   ~/.local/bin/brevane-snapshot
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,7 +14,7 @@ cd "$repo"
 "$repo/tools/bootstrap.sh"
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target Brevane_VST3 Brevane_LV2 Brevane_Standalone brevane-render
+cmake --build --preset release -j "$(nproc)" --target Brevane_VST3 Brevane_LV2 Brevane_Standalone brevane-render brevane-snapshot
 
 artefacts="$repo/build/release/Brevane_artefacts/Release"
 bin_dir="$HOME/.local/bin"
@@ -34,6 +35,7 @@ vst3=$(install_bundle "$artefacts/VST3/Brevane.vst3" "$HOME/.vst3")
 lv2=$(install_bundle "$artefacts/LV2/Brevane.lv2" "$HOME/.lv2")
 install -m 0755 "$artefacts/Standalone/Brevane" "$bin_dir/Brevane"
 install -m 0755 "$repo/build/release/bin/brevane-render" "$bin_dir/brevane-render"
+install -m 0755 "$repo/build/release/bin/brevane-snapshot" "$bin_dir/brevane-snapshot"
 
 demo_dir="$repo/build/demo"
 mkdir -p "$demo_dir"
@@ -47,6 +49,7 @@ Brevane is installed:
   LV2         $lv2
   Standalone  $bin_dir/Brevane
   Renderer    $bin_dir/brevane-render
+  Snapshots   $bin_dir/brevane-snapshot
 Demo:
   input       $demo_dir/demo-mix.wav
   rendered    $demo_dir/demo-mix-brevane.wav  (preset "Phone Speaker Master")
