@@ -488,4 +488,37 @@ TEST_F (Renderer, AnInterruptedRenderLeavesNothingBehind)
         EXPECT_FALSE (output.exists());
     }
 }
+
+TEST_F (Renderer, CarriesBroadcastFieldsAndTagsOverAndLabelsMonoLoudness)
+{
+    juce::StringPairArray metadata;
+    metadata.set (juce::WavAudioFormat::bwavDescription, "Final master, side A");
+    metadata.set (juce::WavAudioFormat::bwavTimeReference, "172800000");
+    metadata.set (juce::WavAudioFormat::riffInfoTitle, "Night Drive");
+    metadata.set (juce::WavAudioFormat::riffInfoArtist, juce::String::fromUTF8 ("Ren\xc3\xa9" "e"));
+
+    {
+        const auto mono = testSignal (1, 48000, 48000.0);
+        juce::WavAudioFormat wav;
+        auto stream = input.createOutputStream();
+        ASSERT_NE (stream, nullptr);
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 1, 24, metadata, 0));
+        ASSERT_NE (writer, nullptr);
+        stream.release();
+        writer->writeFromAudioSampleBuffer (mono, 0, mono.getNumSamples());
+    }
+
+    const auto result = runRenderer ({ input.getFullPathName(), output.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("LUFS (dual mono)")) << result.output;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output));
+    ASSERT_NE (reader, nullptr);
+
+    for (const auto* key : { juce::WavAudioFormat::bwavDescription, juce::WavAudioFormat::bwavTimeReference,
+                             juce::WavAudioFormat::riffInfoTitle, juce::WavAudioFormat::riffInfoArtist })
+        EXPECT_EQ (reader->metadataValues[key], metadata[key]) << key;
+}
 } // namespace

@@ -146,6 +146,25 @@ int bitsFor (RenderOptions::SampleFormat format)
     return 24;
 }
 
+/** The input's broadcast-wave fields (description, originator, time reference…) and its INFO tags
+    (title, artist, ISRC…), which a WAV output can hold; loop and cue chunks are not carried over. */
+juce::StringPairArray carriedMetadata (const juce::AudioFormatReader& reader)
+{
+    juce::StringPairArray carried;
+    const auto& values = reader.metadataValues;
+
+    for (int i = 0; i < values.size(); ++i)
+    {
+        const auto key = values.getAllKeys()[i];
+        const bool infoTag = key.length() == 4 && key.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+
+        if (key.startsWith ("bwav ") || infoTag)
+            carried.set (key, values.getAllValues()[i]);
+    }
+
+    return carried;
+}
+
 juce::String checkFiles (const RenderOptions& options)
 {
     const auto& in = options.input;
@@ -222,7 +241,8 @@ juce::String renderFile (const RenderOptions& options, const std::function<void 
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsFor (options.format), {}, 0));
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsFor (options.format),
+                           carriedMetadata (*reader), 0));
 
     if (writer == nullptr)
         return "cannot create a WAV writer for " + options.output.getFullPathName();

@@ -61,10 +61,13 @@ void printSummary (const RenderOptions& options, const RenderSummary& s)
     const auto seconds = (double) s.inputSamples / s.sampleRate;
     const auto realtime = s.processingSeconds > 0.0 ? seconds / s.processingSeconds : 0.0;
 
-    const auto levels = [] (const LoudnessMeter::Reading& r)
+    // A mono file is measured as if played on both speakers of a stereo pair (dual mono, as EBU
+    // R128 asks); a meter that counts the one channel alone reads 3 LU lower.
+    const auto loudnessLabel = s.numChannels == 1 ? juce::String (" (dual mono)") : juce::String();
+    const auto levels = [&] (const LoudnessMeter::Reading& r)
     {
         return "peak " + levelText (r.samplePeakDb, "dBFS") + ", true peak " + levelText (r.truePeakDb, "dBTP")
-             + ", loudness " + levelText (r.integratedLufs, "LUFS");
+             + ", loudness " + levelText (r.integratedLufs, "LUFS") + loudnessLabel;
     };
 
     std::cerr << (juce::String ("Rendered ") + options.output.getFullPathName() + "\n"
@@ -78,6 +81,9 @@ void printSummary (const RenderOptions& options, const RenderSummary& s)
         std::cerr << ("  " + juce::String (s.clippedSamples) + " samples were beyond full scale and are clipped in the "
                       + juce::String (s.outputBits) + "-bit file: turn the ceiling on (--set ceilingOn=1), lower outputGain "
                       "or write --bits 32f\n").toStdString();
+
+    if (s.numChannels == 1)
+        std::cerr << "  loudness of mono counted as dual mono (EBU R128); meters that count one channel read 3 LU lower\n";
 
     for (const auto& note : s.notes)
         std::cerr << ("  note: " + note + "\n").toStdString();

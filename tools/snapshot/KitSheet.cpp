@@ -11,6 +11,32 @@ namespace
 constexpr int rowWidth = 1040, rowHeight = 150;
 constexpr int settleMs = 3000;   // long enough for every needle, lamp and pointer to come to rest
 
+/** A plain plate in the photograph's average colour: the widgets on their skin's tone, without the
+    whole faceplate squashed into a strip behind them. */
+juce::Image plainPlateOf (const juce::Image& photo)
+{
+    if (photo.isNull())
+        return {};
+
+    constexpr int stride = 8;
+    double red = 0.0, green = 0.0, blue = 0.0;
+    int count = 0;
+
+    for (int y = 0; y < photo.getHeight(); y += stride)
+        for (int x = 0; x < photo.getWidth(); x += stride, ++count)
+        {
+            const auto c = photo.getPixelAt (x, y);
+            red += c.getRed();
+            green += c.getGreen();
+            blue += c.getBlue();
+        }
+
+    juce::Image plate (juce::Image::RGB, 4, 4, false);
+    plate.clear (plate.getBounds(), juce::Colour ((juce::uint8) juce::roundToInt (red / count), (juce::uint8) juce::roundToInt (green / count),
+                                                  (juce::uint8) juce::roundToInt (blue / count)));
+    return plate;
+}
+
 /** One row of the sheet: every widget of the kit on a face, in one skin and one state. */
 class KitRow : public juce::Component
 {
@@ -19,6 +45,7 @@ public:
         : processor (p)
     {
         look.skin = night ? Ovp::nightSkin() : Ovp::studioSkin();
+        look.skin.photo = plainPlateOf (look.skin.photo);
         bv::theme() = night ? bv::makeNight() : bv::makeLight();
         lnf.applyThemeColours();
 
