@@ -10,6 +10,8 @@ if (benchmark_sources)
     brevane_use_shared_code (brevane_bench)
     target_link_libraries (brevane_bench PRIVATE benchmark::benchmark)
     set_target_properties (brevane_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
+    target_compile_definitions (brevane_bench PRIVATE BREVANE_RENDER_PATH="$<TARGET_FILE:brevane-render>")
+    add_dependencies (brevane_bench brevane-render)
 endif()
 
 # Our chain against a peer chain of open-source LV2 plug-ins, both hosted through JUCE. Built on

@@ -39,3 +39,4 @@ endforeach()
 
 find_package (PkgConfig REQUIRED)
 pkg_check_modules (EBUR128 REQUIRED IMPORTED_TARGET libebur128)
+pkg_check_modules (SNDFILE REQUIRED IMPORTED_TARGET sndfile)

@@ -25,7 +25,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libcurl4-openssl-dev libjpeg-dev libpng-dev zlib1g-dev dpkg-dev
-    xvfb xauth x11-utils libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev ccache
+    xvfb xauth x11-utils libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev libsndfile1-dev ccache
     clang libclang-rt-14-dev
     nodejs npm python3
     # the real hosts the host suite drives (tools/hosts.sh), and the locales it builds

@@ -28,6 +28,7 @@ with_display ctest --preset asan -j "$(nproc)"
 echo "[hardening] AddressSanitizer + UndefinedBehaviorSanitizer suite: $(($(date +%s) - started)) s"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$repo/tests/sanitizers/lsan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$repo/tests/sanitizers/ubsan.supp"
 
 # A crash or a hang (over 10 s for one input) leaves its input in build/asan/fuzz/artifacts: add it

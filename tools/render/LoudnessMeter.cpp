@@ -10,8 +10,11 @@ void LoudnessMeter::StateDeleter::operator() (ebur128_state* s) const
 
 LoudnessMeter::LoudnessMeter (int numChannels, double sampleRate)
     : state (ebur128_init ((unsigned int) numChannels, (unsigned long) std::lround (sampleRate),
-                           EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK)),
-      channels (numChannels)
+                           EBUR128_MODE_I | EBUR128_MODE_S | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK
+                               | EBUR128_MODE_TRUE_PEAK)),
+      channels (numChannels),
+      historyInterval (juce::jmax (1, (int) std::lround (sampleRate * historyIntervalSeconds))),
+      shortTermMax (-std::numeric_limits<double>::infinity())
 {
     // A mono file is heard on both speakers: weight it as the recommendation does for dual mono.
     if (state != nullptr && numChannels == 1)
@@ -39,7 +42,27 @@ void LoudnessMeter::add (const juce::AudioBuffer<float>& buffer, int startSample
             interleaved[i * channels + ch] = source[i];
     }
 
-    ebur128_add_frames_float (state.get(), interleaved.get(), (size_t) numSamples);
+    // Fed in pieces that end on the history's tenth-of-a-second marks, where the short-term
+    // loudness is read.
+    for (int done = 0; done < numSamples;)
+    {
+        const auto piece = juce::jmin (numSamples - done, historyInterval - sinceLastHistory);
+        ebur128_add_frames_float (state.get(), interleaved.get() + done * channels, (size_t) piece);
+        done += piece;
+        sinceLastHistory += piece;
+
+        if (sinceLastHistory == historyInterval)
+        {
+            sinceLastHistory = 0;
+            double loudness = 0.0;
+
+            if (ebur128_loudness_shortterm (state.get(), &loudness) != EBUR128_SUCCESS || ! std::isfinite (loudness))
+                loudness = -std::numeric_limits<double>::infinity();
+
+            shortTerm.push_back ((float) loudness);
+            shortTermMax = std::max (shortTermMax, loudness);
+        }
+    }
 }
 
 LoudnessMeter::Reading LoudnessMeter::reading() const
@@ -49,8 +72,8 @@ LoudnessMeter::Reading LoudnessMeter::reading() const
         return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity();
     };
 
-    Reading result { -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity() };
+    constexpr auto silent = -std::numeric_limits<double>::infinity();
+    Reading result { silent, silent, silent, 0.0, shortTermMax };
 
     if (state == nullptr)
         return result;
@@ -75,6 +98,11 @@ LoudnessMeter::Reading LoudnessMeter::reading() const
 
     if (ebur128_loudness_global (state.get(), &loudness) == EBUR128_SUCCESS && std::isfinite (loudness))
         result.integratedLufs = loudness;
+
+    double range = 0.0;
+
+    if (ebur128_loudness_range (state.get(), &range) == EBUR128_SUCCESS && std::isfinite (range))
+        result.loudnessRangeLu = range;
 
     return result;
 }

@@ -5,8 +5,10 @@
 #include <ebur128.h>
 
 #include <memory>
+#include <vector>
 
-/** Sample peak, true peak and integrated loudness of a stream, measured with libebur128. */
+/** Sample peak, true peak, integrated loudness, loudness range and short-term loudness of a stream,
+    measured with libebur128. A mono stream counts as dual mono (heard on both speakers). */
 class LoudnessMeter
 {
 public:
@@ -17,11 +19,16 @@ public:
 
     struct Reading
     {
-        double samplePeakDb, truePeakDb, integratedLufs;
+        double samplePeakDb, truePeakDb, integratedLufs, loudnessRangeLu, shortTermMaxLufs;
     };
 
-    /** Levels in dBFS, dBTP and LUFS; -inf for silence. */
+    /** Levels in dBFS, dBTP, LUFS and LU; -inf for silence (the range: 0). */
     Reading reading() const;
+
+    /** Short-term loudness (LUFS, 3 s window) every tenth of a second, -inf while silent. */
+    const std::vector<float>& shortTermHistory() const { return shortTerm; }
+
+    static constexpr double historyIntervalSeconds = 0.1;
 
 private:
     struct StateDeleter
@@ -33,4 +40,7 @@ private:
     int channels;
     juce::HeapBlock<float> interleaved;
     int interleavedCapacity = 0;
+    int historyInterval = 0, sinceLastHistory = 0;
+    std::vector<float> shortTerm;
+    double shortTermMax;
 };

@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 
+#include "AudioFile.h"
 #include "text/NumberText.h"
 
 #include <cmath>
@@ -7,27 +8,48 @@
 namespace
 {
 constexpr int largestBlockSize = 65536;
+constexpr int mostJobs = 256;
+} // namespace
+
+const std::vector<DeliveryTarget>& deliveryTargets()
+{
+    static const std::vector<DeliveryTarget> targets {
+        { "streaming", -14.0, -1.0, "music streaming services" },
+        { "podcast", -16.0, -1.0, "podcasts and spoken word" },
+        { "broadcast", -23.0, -1.0, "EBU R128 broadcast" },
+    };
+
+    return targets;
 }
 
 juce::String renderUsage()
 {
-    return "Usage: brevane-render IN OUT.wav [--preset NAME|INDEX] [--set ID=VALUE ...] [--block N] [--bits 16|24|32f]\n"
-           "                     [--dither tpdf|none] [--overwrite|-y] [--allow-audition]\n"
-           "       brevane-render --list-presets\n"
-           "       brevane-render --list-params\n"
+    return "Usage: brevane-render IN OUT [options]                  one file\n"
+           "       brevane-render IN... --out-dir DIR [options]     a batch: files and folders of audio files\n"
+           "       brevane-render --list-presets | --list-params | --list-targets\n"
            "\n"
-           "Runs Brevane over a WAV or AIFF file (mono or stereo, at the file's own sample rate) and\n"
-           "writes a WAV file aligned sample for sample with the input, followed by the effect's tail.\n"
+           "Runs Brevane over audio files (mono or stereo, at each file's own sample rate) and writes\n"
+           "files aligned sample for sample with their inputs, followed by the effect's tail. Reads WAV,\n"
+           "AIFF, FLAC, Ogg Vorbis, Opus, MP3, W64 and RF64; writes " + outputFormatNames() + ".\n"
            "\n"
            "  --preset NAME|INDEX  recall a factory preset first (see --list-presets)\n"
            "  --set ID=VALUE       set a parameter in its own units: dB for outputGain, 0/1 for\n"
            "                       switches, the index for mode, 0..1 otherwise (see --list-params);\n"
            "                       applied after the preset, in the order given\n"
-           "  --block N            block size handed to the effect (1.." + juce::String (largestBlockSize) + ", default 512)\n"
-           "  --bits 16|24|32f     output sample format (default 24)\n"
+           "  --target LUFS|NAME   choose the output gain that lands the file on this integrated\n"
+           "                       loudness (within 0.1 LU), or on a named delivery (see --list-targets)\n"
+           "  --true-peak DBTP     the highest true peak the target may reach (named targets set it)\n"
+           "  --strict             a missed target fails the render\n"
+           "  --format NAME        the output format, whatever the extension (" + outputFormatNames() + ")\n"
+           "  --bits 16|24|32f     output sample format for WAV, W64, RF64, AIFF, FLAC (default 24)\n"
            "  --dither tpdf|none   word-length reduction for 16 and 24 bits: rounded with triangular\n"
            "                       dither (default) or rounded only\n"
-           "  --overwrite, -y      replace OUT if it exists (otherwise an existing file is never touched)\n"
+           "  --out-dir DIR        render every input into DIR, keeping its name\n"
+           "  -j N, --jobs N       renders at once in a batch (default: one per core)\n"
+           "  --report FILE.png    a picture of what changed: spectra and short-term loudness\n"
+           "  --json FILE          the measured figures, for scripts\n"
+           "  --block N            block size handed to the effect (1.." + juce::String (largestBlockSize) + ", default 512)\n"
+           "  --overwrite, -y      replace outputs that exist (otherwise an existing file is never touched)\n"
            "  --allow-audition     render with phoneCheck on: the phone-speaker audition, meant for\n"
            "                       listening, not for delivery\n"
            "\n"
@@ -38,6 +60,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
 {
     RenderOptions options;
     juce::StringArray positional;
+    juce::String targetName;
 
     const auto fail = [] (const juce::String& message) { return ParsedOptions { std::nullopt, message }; };
 
@@ -54,6 +77,17 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
             return true;
         };
 
+        const auto needNumber = [&] (std::optional<double>& into) -> bool
+        {
+            juce::String text;
+
+            if (! needValue (text))
+                return false;
+
+            into = bv::parseFiniteNumber (text);
+            return into.has_value();
+        };
+
         if (arg == "--help" || arg == "-h")
         {
             options.action = RenderOptions::Action::help;
@@ -67,6 +101,10 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
         else if (arg == "--list-params")
         {
             options.action = RenderOptions::Action::listParams;
+        }
+        else if (arg == "--list-targets")
+        {
+            options.action = RenderOptions::Action::listTargets;
         }
         else if (arg == "--preset")
         {
@@ -82,6 +120,52 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
 
             options.settings.emplace_back (assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
                                            assignment.fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--target")
+        {
+            if (! needValue (targetName) || targetName.isEmpty())
+                return fail ("--target needs a loudness in LUFS or a name (see --list-targets)");
+        }
+        else if (arg == "--true-peak")
+        {
+            if (! needNumber (options.truePeakLimitDb) || *options.truePeakLimitDb > 0.0)
+                return fail ("--true-peak needs a level in dBTP, 0 or below");
+        }
+        else if (arg == "--strict")
+        {
+            options.strict = true;
+        }
+        else if (arg == "--format")
+        {
+            if (! needValue (options.formatName) || ! outputFormatFor ({}, options.formatName).has_value())
+                return fail ("--format must be one of " + outputFormatNames());
+        }
+        else if (arg == "--out-dir")
+        {
+            juce::String folder;
+
+            if (! needValue (folder) || folder.isEmpty())
+                return fail ("--out-dir needs a folder");
+
+            options.outputFolder = workingDirectory.getChildFile (folder);
+        }
+        else if (arg == "-j" || arg == "--jobs")
+        {
+            std::optional<double> jobs;
+
+            if (! needNumber (jobs) || *jobs != std::floor (*jobs) || *jobs < 1 || *jobs > mostJobs)
+                return fail ("-j needs a whole number of jobs from 1 to " + juce::String (mostJobs));
+
+            options.jobs = (int) *jobs;
+        }
+        else if (arg == "--report" || arg == "--json")
+        {
+            juce::String file;
+
+            if (! needValue (file) || file.isEmpty())
+                return fail (arg + " needs a file name");
+
+            (arg == "--report" ? options.reportImage : options.reportJson) = workingDirectory.getChildFile (file);
         }
         else if (arg == "--block")
         {
@@ -143,19 +227,61 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments, const juce
     if (options.action != RenderOptions::Action::render)
         return { options, {} };
 
-    if (positional.size() != 2)
-        return fail (positional.size() < 2 ? "expected an input and an output file"
-                                            : "too many file names: '" + positional[2] + "'");
+    if (targetName.isNotEmpty())
+    {
+        if (const auto lufs = bv::parseFiniteNumber (targetName))
+        {
+            if (*lufs >= 0.0 || *lufs < -70.0)
+                return fail ("--target must be a loudness between -70 and 0 LUFS, not " + targetName);
 
-    options.input = workingDirectory.getChildFile (positional[0]);
+            options.targetLufs = *lufs;
+        }
+        else
+        {
+            const DeliveryTarget* named = nullptr;
+
+            for (const auto& t : deliveryTargets())
+                if (targetName.equalsIgnoreCase (t.name))
+                    named = &t;
+
+            if (named == nullptr)
+                return fail ("unknown target '" + targetName + "' (see --list-targets)");
+
+            options.targetLufs = named->integratedLufs;
+
+            if (! options.truePeakLimitDb.has_value())
+                options.truePeakLimitDb = named->truePeakDb;
+        }
+    }
+    else if (options.truePeakLimitDb.has_value() || options.strict)
+    {
+        return fail ("--true-peak and --strict go with --target");
+    }
+
+    if (options.isBatch())
+    {
+        if (positional.isEmpty())
+            return fail ("expected at least one input file or folder before --out-dir");
+
+        for (const auto& name : positional)
+            options.inputs.push_back (workingDirectory.getChildFile (name));
+
+        if (! outputFormatFor (juce::File ("x.wav"), options.formatName).has_value())
+            return fail ("--format must be one of " + outputFormatNames());
+
+        return { options, {} };
+    }
+
+    if (positional.size() != 2)
+        return fail (positional.size() < 2 ? "expected an input and an output file (or inputs and --out-dir)"
+                                            : "too many file names: '" + positional[2] + "' (for a batch, add --out-dir)");
+
+    options.inputs.push_back (workingDirectory.getChildFile (positional[0]));
     options.output = workingDirectory.getChildFile (positional[1]);
 
-    // Other formats would need another writer: a .flac or .aiff name must not get WAV data.
-    const auto extension = options.output.getFileExtension();
-
-    if (! extension.equalsIgnoreCase (".wav") && ! extension.equalsIgnoreCase (".wave"))
-        return fail ("brevane-render writes WAV files only: name the output .wav"
-                     + (extension.isEmpty() ? juce::String() : " (not " + extension + ")"));
+    if (! outputFormatFor (options.output, options.formatName).has_value())
+        return fail ("brevane-render cannot tell the format of '" + options.output.getFileName() + "': name it "
+                     + outputFormatNames().replace (", ", "/") + ", or add --format");
 
     return { options, {} };
 }

@@ -1,11 +1,11 @@
 #include "Renderer.h"
 
+#include "AudioFile.h"
+#include "Spectrum.h"
 #include "engine/FactoryPresets.h"
 #include "engine/Parameters.h"
 #include "engine/PluginProcessor.h"
 #include "text/NumberText.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <csignal>
@@ -146,30 +146,79 @@ int bitsFor (RenderOptions::SampleFormat format)
     return 24;
 }
 
-/** The input's broadcast-wave fields (description, originator, time reference…) and its INFO tags
-    (title, artist, ISRC…), which a WAV output can hold; loop and cue chunks are not carried over. */
-juce::StringPairArray carriedMetadata (const juce::AudioFormatReader& reader)
+/** The audio files a folder in a batch gives. */
+const char* const readableAudioPattern = "*.wav;*.wave;*.aif;*.aiff;*.flac;*.ogg;*.oga;*.opus;*.mp3;*.w64;*.rf64";
+
+constexpr double targetToleranceLu = 0.1;
+constexpr int mostTargetPasses = 4;
+constexpr double truePeakMarginDb = 0.1;  // aims under the limit: near the ceiling, peaks move less than the gain
+constexpr double truePeakHeldWindowDb = 0.3; // peaks this close under the limit count as holding the gain back
+
+using RenderPass = std::function<juce::String (std::optional<double>, bool, double, double)>;
+
+/** Finds the output gain that lands the file on the target: render, measure, correct by the
+    difference, until the loudness is within the tolerance (or the true-peak limit stops it). The
+    ceiling bends the curve near full scale, which is why it is measured, not computed; two or
+    three passes are usual. */
+juce::String reachTarget (const RenderOptions& options, const RenderPass& renderPass, RenderSummary& summary)
 {
-    juce::StringPairArray carried;
-    const auto& values = reader.metadataValues;
+    const auto target = *options.targetLufs;
+    const auto limit = options.truePeakLimitDb;
+    std::optional<double> gain;
+    constexpr double lowestGain = -18.0, highestGain = 12.0;
 
-    for (int i = 0; i < values.size(); ++i)
+    for (int pass = 1;; ++pass)
     {
-        const auto key = values.getAllKeys()[i];
-        const bool infoTag = key.length() == 4 && key.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+        const auto span = 1.0 / mostTargetPasses;
 
-        if (key.startsWith ("bwav ") || infoTag)
-            carried.set (key, values.getAllValues()[i]);
+        if (auto error = renderPass (gain, pass == 1, (pass - 1) * span, span); error.isNotEmpty())
+            return error;
+
+        summary.passes = pass;
+        const auto reached = summary.output.integratedLufs;
+
+        if (! std::isfinite (reached))
+        {
+            summary.targetMet = false;
+            summary.targetResult = "missed: the output is silent";
+            return {};
+        }
+
+        const auto loudnessError = target - reached;
+        const auto headroom = limit.has_value() ? *limit - summary.output.truePeakDb : 1000.0;
+        const bool peaksHold = headroom >= 0.0;
+
+        if (std::abs (loudnessError) <= targetToleranceLu && peaksHold)
+        {
+            summary.targetMet = true;
+            summary.targetResult = "on target";
+            break;
+        }
+
+        const auto step = std::min (loudnessError, headroom - truePeakMarginDb);
+        const auto next = juce::jlimit (lowestGain, highestGain, summary.outputGainDb + step);
+        const bool heldByPeaks = peaksHold && headroom <= truePeakHeldWindowDb && loudnessError > targetToleranceLu;
+
+        if (heldByPeaks || pass == mostTargetPasses || std::abs (next - summary.outputGainDb) < 0.005)
+        {
+            summary.targetMet = false;
+            summary.targetResult = heldByPeaks ? "missed: held " + juce::String (loudnessError, 1) + " LU under by the true-peak limit"
+                                 : ! peaksHold ? "missed: the true peak is over the limit"
+                                 : std::abs (next - summary.outputGainDb) < 0.005 ? "missed: Output is at the end of its range"
+                                                                                  : "missed after " + juce::String (pass) + " passes";
+            break;
+        }
+
+        gain = next;
     }
 
-    return carried;
+    summary.targetResult << " (" << juce::String (target, 1) << " LUFS"
+                         << (limit.has_value() ? ", " + juce::String (*limit, 1) + " dBTP" : juce::String()) << ")";
+    return {};
 }
 
-juce::String checkFiles (const RenderOptions& options)
+juce::String checkFiles (const RenderOptions& options, const juce::File& in, const juce::File& out)
 {
-    const auto& in = options.input;
-    const auto& out = options.output;
-
     if (! in.exists())
         return "input file not found: " + in.getFullPathName();
 
@@ -192,153 +241,228 @@ juce::String checkFiles (const RenderOptions& options)
 }
 } // namespace
 
-juce::String renderFile (const RenderOptions& options, const std::function<void (double)>& progress,
-                         RenderSummary& summary)
+juce::String renderFile (const RenderOptions& options, const juce::File& inputFile, const juce::File& outputFile,
+                         const std::function<void (double)>& progress, RenderSummary& summary)
 {
-    if (auto error = checkFiles (options); error.isNotEmpty())
+    summary.inputFile = inputFile;
+    summary.outputFile = outputFile;
+
+    if (auto error = checkFiles (options, inputFile, outputFile); error.isNotEmpty())
         return error;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    const auto format = outputFormatFor (outputFile, options.formatName);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    if (! format.has_value())
+        return "cannot tell the format of " + outputFile.getFileName();
+
+    juce::String error;
+    auto reader = AudioFileReader::open (inputFile, error);
 
     if (reader == nullptr)
-        return "cannot read " + options.input.getFullPathName() + ": not a readable " + formats.getWildcardForAllFormats()
-             + " audio file";
-
-    const auto numChannels = (int) reader->numChannels;
-
-    if (numChannels != 1 && numChannels != 2)
-        return options.input.getFileName() + " has " + juce::String (numChannels)
-             + " channels; Brevane renders mono and stereo files only";
-
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
-        return "cannot read " + options.input.getFullPathName() + ": the file's header is damaged";
-
-    const auto sampleRate = reader->sampleRate;
-    const auto blockSize = options.blockSize;
-    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
-
-    BrevaneProcessor processor;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (channelSet);
-    layout.outputBuses.add (channelSet);
-    processor.setBusesLayout (layout);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.setNonRealtime (true);
-
-    if (auto error = applySettings (processor, options, summary.notes); error.isNotEmpty())
         return error;
 
-    processor.prepareToPlay (sampleRate, blockSize);
+    const auto numChannels = reader->channels();
 
-    juce::TemporaryFile temporary (options.output);
-    auto stream = temporary.getFile().createOutputStream();
+    if (numChannels != 1 && numChannels != 2)
+        return inputFile.getFileName() + " has " + juce::String (numChannels)
+             + " channels; Brevane renders mono and stereo files only";
 
-    if (stream == nullptr)
-        return "cannot write to " + options.output.getParentDirectory().getFullPathName() + " (is the folder writable?)";
+    if (reader->sampleRate() <= 0.0 || reader->lengthInFrames() < 0)
+        return "cannot read " + inputFile.getFullPathName() + ": the file's header is damaged";
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsFor (options.format),
-                           carriedMetadata (*reader), 0));
+    const auto sampleRate = reader->sampleRate();
+    const auto blockSize = options.blockSize;
+    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (numChannels);
+    const auto bits = format->lossy ? 32 : bitsFor (options.format);
+    const bool integerFile = bits != 32;
+    const auto metadata = reader->metadata();
 
-    if (writer == nullptr)
-        return "cannot create a WAV writer for " + options.output.getFullPathName();
-
-    stream.release(); // now owned by the writer
-
-    const auto latency = processor.getLatencySamples();
-    const auto tail = (juce::int64) std::ceil (processor.getTailLengthSeconds() * sampleRate);
-    const auto inputLength = reader->lengthInSamples;
-    const auto totalToFeed = inputLength + latency + tail;
-
-    LoudnessMeter inputMeter (numChannels, sampleRate), outputMeter (numChannels, sampleRate);
-    juce::AudioBuffer<float> buffer (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    bool writeFailed = false;
-
-    const auto bits = bitsFor (options.format);
-    const bool integerFile = options.format != RenderOptions::SampleFormat::float32;
-    Quantiser quantiser (bits, options.dither == RenderOptions::Dither::tpdf);
-    juce::HeapBlock<int> integers ((size_t) (numChannels * blockSize));
-
-    // The samples as the file will hold them, so that what is measured is what was written.
-    const auto writeBlock = [&] (int start, int count)
-    {
-        if (! integerFile)
-            return writer->writeFromAudioSampleBuffer (buffer, start, count);
-
-        const int* channels[3] = {};
-
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* samples = buffer.getWritePointer (ch, start);
-            auto* into = integers.get() + ch * blockSize;
-            channels[ch] = into;
-
-            for (int i = 0; i < count; ++i)
-                samples[i] = quantiser.quantise (samples[i], into[i]);
-        }
-
-        return writer->write (channels, count);
-    };
-
+    juce::TemporaryFile temporary (outputFile);
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
-    for (juce::int64 fed = 0; fed < totalToFeed; fed += blockSize)
+    // One pass over the whole file at one output gain (nothing: as the settings leave it), written
+    // to the temporary file and measured as written.
+    const auto renderPass = [&] (std::optional<double> gainDb, bool firstPass, double progressFrom, double progressSpan) -> juce::String
     {
-        // The temporary file goes with `temporary` on the way out.
-        if (stopSignal != 0)
-            return "interrupted; no file was written";
+        BrevaneProcessor processor;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (channelSet);
+        layout.outputBuses.add (channelSet);
+        processor.setBusesLayout (layout);
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.setNonRealtime (true);
 
-        const auto n = (int) std::min<juce::int64> (blockSize, totalToFeed - fed);
-        const auto fromInput = (int) juce::jlimit<juce::int64> (0, n, inputLength - fed);
+        juce::StringArray notes;
 
-        buffer.setSize (numChannels, n, false, false, true);
-        buffer.clear();
+        if (auto settingsError = applySettings (processor, options, notes); settingsError.isNotEmpty())
+            return settingsError;
 
-        if (fromInput > 0)
+        auto* outputGain = processor.apvts.getParameter (bv::ParamIDs::outputGain);
+
+        if (gainDb.has_value())
+            outputGain->setValueNotifyingHost (outputGain->convertTo0to1 ((float) *gainDb));
+
+        summary.outputGainDb = outputGain->convertFrom0to1 (outputGain->getValue());
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        if (! reader->rewind())
+            return "cannot read " + inputFile.getFullPathName() + " again";
+
+        juce::String writeError;
+        auto writer = AudioFileWriter::create (temporary.getFile(), *format, numChannels, sampleRate, bits, metadata, writeError);
+
+        if (writer == nullptr)
+            return writeError;
+
+        const auto latency = processor.getLatencySamples();
+        const auto tail = (juce::int64) std::ceil (processor.getTailLengthSeconds() * sampleRate);
+        const auto inputLength = reader->lengthInFrames();
+        const auto totalToFeed = inputLength + latency + tail;
+
+        LoudnessMeter inputMeter (numChannels, sampleRate), outputMeter (numChannels, sampleRate);
+        LongTermSpectrum inputSpectrum (sampleRate), outputSpectrum (sampleRate);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::HeapBlock<float> interleaved ((size_t) (numChannels * blockSize));
+        juce::HeapBlock<int> integers ((size_t) (numChannels * blockSize));
+        juce::MidiBuffer midi;
+        Quantiser quantiser (bits, options.dither == RenderOptions::Dither::tpdf);
+        bool writeFailed = false;
+        juce::int64 written = 0;
+
+        for (juce::int64 fed = 0; fed < totalToFeed; fed += blockSize)
         {
-            reader->read (&buffer, 0, fromInput, fed, true, numChannels > 1);
-            inputMeter.add (buffer, 0, fromInput);
+            // The temporary file goes with `temporary` on the way out.
+            if (stopSignal != 0)
+                return "interrupted; no file was written";
+
+            const auto n = (int) std::min<juce::int64> (blockSize, totalToFeed - fed);
+            const auto wanted = (int) juce::jlimit<juce::int64> (0, n, inputLength - fed);
+            const auto got = wanted > 0 ? reader->read (interleaved.get(), wanted) : 0;
+
+            buffer.setSize (numChannels, n, false, false, true);
+            buffer.clear();
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                for (int i = 0; i < got; ++i)
+                    buffer.setSample (ch, i, interleaved[i * numChannels + ch]);
+
+            if (got < wanted)
+                break; // the input ended early: reported below, never padded with silence
+
+            if (firstPass && got > 0)
+            {
+                inputMeter.add (buffer, 0, got);
+                inputSpectrum.add (buffer, 0, got);
+            }
+
+            processor.processBlock (buffer, midi);
+
+            // The first `latency` samples out are the effect's delay, not the input's start.
+            const auto skip = (int) juce::jlimit<juce::int64> (0, n, latency - fed);
+            const auto count = n - skip;
+
+            if (count > 0)
+            {
+                // The samples as the file will hold them, so that what is measured is what was written.
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    auto* samples = buffer.getWritePointer (ch, skip);
+
+                    for (int i = 0; i < count; ++i)
+                    {
+                        if (integerFile)
+                            samples[i] = quantiser.quantise (samples[i], integers[i * numChannels + ch]);
+                        else
+                            interleaved[i * numChannels + ch] = samples[i];
+                    }
+                }
+
+                const bool ok = integerFile ? writer->write (integers.get(), count) : writer->write (interleaved.get(), count);
+                writeFailed = writeFailed || ! ok;
+                outputMeter.add (buffer, skip, count);
+                outputSpectrum.add (buffer, skip, count);
+                written += count;
+            }
+
+            if (progress)
+                progress (progressFrom + progressSpan * (double) (fed + n) / (double) totalToFeed);
         }
 
-        processor.processBlock (buffer, midi);
+        if (! writer->close() || writeFailed)
+            return "writing " + outputFile.getFullPathName() + " failed (disk full?)";
 
-        // The first `latency` samples out are the effect's delay, not the input's start.
-        const auto skip = (int) juce::jlimit<juce::int64> (0, n, latency - fed);
+        if (auto damage = reader->damage(); damage.isNotEmpty())
+            return "cannot render " + inputFile.getFullPathName() + ": " + damage;
 
-        if (skip < n)
+        if (firstPass)
         {
-            writeFailed = writeFailed || ! writeBlock (skip, n - skip);
-            outputMeter.add (buffer, skip, n - skip);
-            summary.outputSamples += n - skip;
+            summary.input = inputMeter.reading();
+            summary.spectrumIn = inputSpectrum.bandLevelsDb();
+            summary.shortTermIn = inputMeter.shortTermHistory();
+            summary.inputSamples = inputLength;
+            summary.latencySamples = latency;
         }
 
-        if (progress)
-            progress ((double) (fed + n) / (double) totalToFeed);
+        summary.output = outputMeter.reading();
+        summary.spectrumOut = outputSpectrum.bandLevelsDb();
+        summary.shortTermOut = outputMeter.shortTermHistory();
+        summary.outputSamples = written;
+        summary.clippedSamples = quantiser.clipped;
+        summary.notes = notes;
+        return {};
+    };
+
+    if (! options.targetLufs.has_value())
+    {
+        if (auto passError = renderPass (std::nullopt, true, 0.0, 1.0); passError.isNotEmpty())
+            return passError;
+    }
+    else if (auto targetError = reachTarget (options, renderPass, summary); targetError.isNotEmpty())
+    {
+        return targetError;
     }
 
     summary.processingSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
-    writer.reset(); // flushes and closes the file
-
-    if (writeFailed)
-        return "writing " + options.output.getFullPathName() + " failed (disk full?)";
 
     if (! temporary.overwriteTargetFileWithTemporary())
-        return "cannot replace " + options.output.getFullPathName();
+        return "cannot replace " + outputFile.getFullPathName();
 
     summary.numChannels = numChannels;
     summary.sampleRate = sampleRate;
-    summary.inputSamples = inputLength;
-    summary.latencySamples = latency;
-    summary.input = inputMeter.reading();
-    summary.output = outputMeter.reading();
     summary.outputBits = bits;
-    summary.clippedSamples = quantiser.clipped;
     return {};
+}
+
+std::vector<std::pair<juce::File, juce::File>> batchRenders (const RenderOptions& options, juce::String& error)
+{
+    std::vector<std::pair<juce::File, juce::File>> renders;
+    const auto format = outputFormatFor (juce::File ("x.wav"), options.formatName);
+
+    if (! options.outputFolder.isDirectory())
+    {
+        error = "output folder does not exist: " + options.outputFolder.getFullPathName();
+        return {};
+    }
+
+    for (const auto& input : options.inputs)
+    {
+        juce::Array<juce::File> files;
+
+        if (input.isDirectory())
+            files = input.findChildFiles (juce::File::findFiles, false, readableAudioPattern);
+        else
+            files.add (input);
+
+        files.sort();
+
+        for (const auto& file : files)
+            renders.emplace_back (file, options.outputFolder.getChildFile (file.getFileNameWithoutExtension() + format->extension));
+    }
+
+    if (renders.empty())
+        error = "no audio files in " + options.inputs.front().getFullPathName();
+
+    return renders;
 }
 
 void requestRenderStop (int signalNumber) noexcept
@@ -349,6 +473,13 @@ void requestRenderStop (int signalNumber) noexcept
 int renderStopSignal() noexcept
 {
     return stopSignal;
+}
+
+void printTargets (std::ostream& out)
+{
+    for (const auto& t : deliveryTargets())
+        out << (juce::String (t.name).paddedRight (' ', 11) + juce::String (t.integratedLufs, 1).paddedLeft (' ', 6) + " LUFS  "
+                + juce::String (t.truePeakDb, 1) + " dBTP  " + t.what).toStdString() << "\n";
 }
 
 void printPresets (std::ostream& out)

@@ -1,12 +1,16 @@
 // brevane-render: runs Brevane over audio files without a host or a display.
 
 #include "Renderer.h"
+#include "Report.h"
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -56,26 +60,35 @@ void drawProgress (double fraction)
               << percent << " %" << std::flush;
 }
 
-void printSummary (const RenderOptions& options, const RenderSummary& s)
+juce::String loudnessLabel (const RenderSummary& s)
 {
-    const auto seconds = (double) s.inputSamples / s.sampleRate;
-    const auto realtime = s.processingSeconds > 0.0 ? seconds / s.processingSeconds : 0.0;
-
     // A mono file is measured as if played on both speakers of a stereo pair (dual mono, as EBU
     // R128 asks); a meter that counts the one channel alone reads 3 LU lower.
-    const auto loudnessLabel = s.numChannels == 1 ? juce::String (" (dual mono)") : juce::String();
+    return s.numChannels == 1 ? juce::String (" (dual mono)") : juce::String();
+}
+
+void printSummary (const RenderSummary& s)
+{
+    const auto seconds = (double) s.inputSamples / s.sampleRate;
+    const auto realtime = s.processingSeconds > 0.0 ? seconds * s.passes / s.processingSeconds : 0.0;
+
     const auto levels = [&] (const LoudnessMeter::Reading& r)
     {
         return "peak " + levelText (r.samplePeakDb, "dBFS") + ", true peak " + levelText (r.truePeakDb, "dBTP")
-             + ", loudness " + levelText (r.integratedLufs, "LUFS") + loudnessLabel;
+             + ", loudness " + levelText (r.integratedLufs, "LUFS") + loudnessLabel (s) + ", range "
+             + juce::String (r.loudnessRangeLu, 1) + " LU, short-term max " + levelText (r.shortTermMaxLufs, "LUFS");
     };
 
-    std::cerr << (juce::String ("Rendered ") + options.output.getFullPathName() + "\n"
+    std::cerr << (juce::String ("Rendered ") + s.outputFile.getFullPathName() + "\n"
                   + "  " + juce::String (seconds, 2) + " s of " + (s.numChannels == 1 ? "mono" : "stereo") + " at "
                   + juce::String (s.sampleRate, 0) + " Hz (+" + juce::String ((double) (s.outputSamples - s.inputSamples) / s.sampleRate, 3)
                   + " s tail), " + juce::String (realtime, 1) + "x realtime\n"
                   + "  input:  " + levels (s.input) + "\n"
                   + "  output: " + levels (s.output) + "\n").toStdString();
+
+    if (s.targetResult.isNotEmpty())
+        std::cerr << ("  target: " + s.targetResult + "; Output " + juce::String (s.outputGainDb, 2) + " dB after "
+                      + juce::String (s.passes) + (s.passes == 1 ? " pass" : " passes") + "\n").toStdString();
 
     if (s.clippedSamples > 0)
         std::cerr << ("  " + juce::String (s.clippedSamples) + " samples were beyond full scale and are clipped in the "
@@ -87,6 +100,90 @@ void printSummary (const RenderOptions& options, const RenderSummary& s)
 
     for (const auto& note : s.notes)
         std::cerr << ("  note: " + note + "\n").toStdString();
+}
+
+/** One line per render of a batch, and a line for each that failed. */
+void printTable (const std::vector<RenderSummary>& summaries, const std::vector<juce::String>& errors)
+{
+    const auto cell = [] (const juce::String& text, int width) { return text.paddedRight (' ', width); };
+    std::cerr << (cell ("FILE", 28) + cell ("IN LUFS", 9) + cell ("OUT LUFS", 10) + cell ("TRUE PEAK", 11) + cell ("LRA", 7)
+                  + cell ("GAIN", 9) + "RESULT\n").toStdString();
+
+    for (size_t i = 0; i < summaries.size(); ++i)
+    {
+        const auto& s = summaries[i];
+        const auto name = s.inputFile.getFileName();
+        const auto number = [] (double v, int places) { return std::isfinite (v) ? juce::String (v, places) : juce::String ("-inf"); };
+        const auto result = errors[i].isNotEmpty() ? "FAILED: " + errors[i]
+                          : s.targetResult.isNotEmpty() ? s.targetResult
+                                                        : juce::String ("rendered");
+
+        std::cerr << (cell (name.length() > 27 ? name.substring (0, 24) + "..." : name, 28)
+                      + cell (errors[i].isEmpty() ? number (s.input.integratedLufs, 1) : "", 9)
+                      + cell (errors[i].isEmpty() ? number (s.output.integratedLufs, 1) : "", 10)
+                      + cell (errors[i].isEmpty() ? number (s.output.truePeakDb, 1) : "", 11)
+                      + cell (errors[i].isEmpty() ? number (s.output.loudnessRangeLu, 1) : "", 7)
+                      + cell (errors[i].isEmpty() ? number (s.outputGainDb, 2) : "", 9) + result + "\n").toStdString();
+    }
+}
+
+/** Runs the renders, `jobs` at a time, each on a thread of its own, and draws one progress bar for
+    them all on a terminal. */
+void renderAll (const RenderOptions& options, const std::vector<std::pair<juce::File, juce::File>>& renders, bool showProgress,
+                std::vector<RenderSummary>& summaries, std::vector<juce::String>& errors)
+{
+    summaries.assign (renders.size(), {});
+    errors.assign (renders.size(), {});
+    std::vector<std::atomic<double>> done (renders.size());
+    std::atomic<size_t> next { 0 };
+
+    for (auto& d : done)
+        d = 0.0;
+
+    const auto jobs = (size_t) juce::jlimit (1, (int) renders.size(),
+                                             options.jobs > 0 ? options.jobs : juce::jmax (1, juce::SystemStats::getNumCpus()));
+    std::vector<std::thread> workers;
+
+    for (size_t w = 0; w < jobs; ++w)
+    {
+        workers.emplace_back ([&]
+        {
+            for (auto i = next++; i < renders.size(); i = next++)
+            {
+                errors[i] = renderFile (options, renders[i].first, renders[i].second,
+                                        [&done, i] (double fraction) { done[i] = fraction; }, summaries[i]);
+                done[i] = 1.0;
+            }
+        });
+    }
+
+    std::atomic<bool> finished { false };
+    std::thread drawer;
+
+    if (showProgress)
+    {
+        drawer = std::thread ([&]
+        {
+            while (! finished)
+            {
+                double sum = 0.0;
+
+                for (auto& d : done)
+                    sum += d;
+
+                drawProgress (sum / (double) done.size());
+                std::this_thread::sleep_for (std::chrono::milliseconds (100));
+            }
+        });
+    }
+
+    for (auto& w : workers)
+        w.join();
+
+    finished = true;
+
+    if (drawer.joinable())
+        drawer.join();
 }
 } // namespace
 
@@ -113,6 +210,12 @@ int main (int argc, char** argv)
         return success;
     }
 
+    if (options.action == RenderOptions::Action::listTargets)
+    {
+        printTargets (std::cout);
+        return success;
+    }
+
     // The processor's parameter tree runs timers, which need a message manager (no window opens).
     juce::ScopedJuceInitialiser_GUI juceSupport;
 
@@ -130,18 +233,58 @@ int main (int argc, char** argv)
 
     installStopHandlers();
     const bool showProgress = isatty (STDERR_FILENO) != 0;
-    RenderSummary summary;
-    const auto error = renderFile (options, showProgress ? std::function<void (double)> (drawProgress) : nullptr, summary);
+
+    std::vector<std::pair<juce::File, juce::File>> renders;
+
+    if (options.isBatch())
+    {
+        juce::String error;
+        renders = batchRenders (options, error);
+
+        if (renders.empty())
+        {
+            std::cerr << "brevane-render: " << error.toStdString() << "\n";
+            return renderFailed;
+        }
+    }
+    else
+    {
+        renders.emplace_back (options.inputs.front(), options.output);
+    }
+
+    std::vector<RenderSummary> summaries;
+    std::vector<juce::String> errors;
+    renderAll (options, renders, showProgress, summaries, errors);
 
     if (showProgress)
         std::cerr << "\r" << std::string (50, ' ') << "\r";
 
-    if (error.isNotEmpty())
+    if (renderStopSignal() != 0)
     {
-        std::cerr << "brevane-render: " << error.toStdString() << "\n";
-        return renderStopSignal() != 0 ? killedBySignal + renderStopSignal() : renderFailed;
+        std::cerr << "brevane-render: interrupted; no file was written\n";
+        return killedBySignal + renderStopSignal();
     }
 
-    printSummary (options, summary);
-    return success;
+    bool allWell = true;
+
+    for (size_t i = 0; i < renders.size(); ++i)
+    {
+        if (errors[i].isNotEmpty())
+        {
+            std::cerr << "brevane-render: " << errors[i].toStdString() << "\n";
+            allWell = false;
+            continue;
+        }
+
+        printSummary (summaries[i]);
+        allWell = allWell && (summaries[i].targetMet || ! options.strict);
+    }
+
+    if (options.isBatch())
+        printTable (summaries, errors);
+
+    if (! writeReports (options, summaries, errors))
+        allWell = false;
+
+    return allWell ? success : renderFailed;
 }
