@@ -99,3 +99,10 @@ add_test (NAME Layout.TheIncludeCheckSeesACrossing
 set_tests_properties (Layout.TheIncludeCheckSeesACrossing PROPERTIES
                       PASS_REGULAR_EXPRESSION "engine/Crossing.cpp:2: engine/ includes editor/PluginEditor.h")
 add_test (NAME Layout.SourcesKeepTheHouseFormat COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/tools/check_format.sh" "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# The sound's bits: the golden render (tools/golden.sh) against the hash kept beside the fixtures.
+if (NOT BREVANE_SANITIZERS)
+    add_test (NAME Render.GoldenRenderKeepsItsBits
+              COMMAND bash -c "test \"$(bash '${CMAKE_CURRENT_SOURCE_DIR}/tools/golden.sh' '${CMAKE_BINARY_DIR}')\" = \"$(cat '${CMAKE_CURRENT_SOURCE_DIR}/tests/data/golden-render.sha256')\"")
+    set_tests_properties (Render.GoldenRenderKeepsItsBits PROPERTIES TIMEOUT 300)
+endif()
