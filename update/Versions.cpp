@@ -111,7 +111,7 @@ bool isPlainVersion (const juce::String& text)
     int suffix = 0;
 
     for (; *p != 0; ++p, ++suffix)
-        if (suffix == maxSuffix || ! (juce::CharacterFunctions::isLetterOrDigit (*p) || *p == '.'))
+        if (suffix == maxSuffix || ! juce::CharacterFunctions::isLetterOrDigit (*p))
             return false;
 
     return suffix > 0;

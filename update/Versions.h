@@ -16,8 +16,8 @@ std::vector<int> versionParts (const juce::String& text);
 int compareVersions (const juce::String& a, const juce::String& b);
 
 /** True for a version worth showing as one: an optional v, one to six dot-separated groups of at
-    most nine digits, and at most a short suffix of letters, digits and dots after "-" or "+"
-    ("1.4.1", "v2", "1.5.0-beta.2"). Anything else, a sentence after the digits among them, is no
-    version to offer. */
+    most nine digits, and at most a short suffix of letters and digits after "-" or "+" ("1.4.1",
+    "v2", "1.5.0-beta2"). Anything else, a sentence after the digits among them, is no version to
+    offer. (A dot in the suffix would make its digits count as a part of the version.) */
 bool isPlainVersion (const juce::String& text);
 } // namespace ovupdate

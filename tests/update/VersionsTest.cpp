@@ -94,7 +94,8 @@ TEST (UpdateVersions, OnlyPlainVersionsAreOffered)
         { "1.4.1", true },
         { "v2", true },
         { "V1.5", true },
-        { "1.5.0-beta.2", true },
+        { "1.5.0-beta2", true },
+        { "1.5.0-beta.2", false },                              // the suffix's digits would count as a part
         { "2+build7", true },
         { "1.2.3.4.5.6", true },
         { "1.2.3.4.5.6.7", false },                             // more groups than a version has
