@@ -320,6 +320,8 @@ juce::String renderFile (const RenderOptions& options, const juce::File& inputFi
         const auto totalToFeed = inputLength + latency + tail;
 
         LoudnessMeter inputMeter (numChannels, sampleRate), outputMeter (numChannels, sampleRate);
+        // The spectra are only drawn and written by the report, and cost as much as the effect.
+        const bool analyseSpectra = options.reportImage != juce::File() || options.reportJson != juce::File();
         LongTermSpectrum inputSpectrum (sampleRate), outputSpectrum (sampleRate);
         juce::AudioBuffer<float> buffer (numChannels, blockSize);
         juce::HeapBlock<float> interleaved ((size_t) (numChannels * blockSize));
@@ -352,7 +354,9 @@ juce::String renderFile (const RenderOptions& options, const juce::File& inputFi
             if (firstPass && got > 0)
             {
                 inputMeter.add (buffer, 0, got);
-                inputSpectrum.add (buffer, 0, got);
+
+                if (analyseSpectra)
+                    inputSpectrum.add (buffer, 0, got);
             }
 
             processor.processBlock (buffer, midi);
@@ -380,7 +384,9 @@ juce::String renderFile (const RenderOptions& options, const juce::File& inputFi
                 const bool ok = integerFile ? writer->write (integers.get(), count) : writer->write (interleaved.get(), count);
                 writeFailed = writeFailed || ! ok;
                 outputMeter.add (buffer, skip, count);
-                outputSpectrum.add (buffer, skip, count);
+
+                if (analyseSpectra)
+                    outputSpectrum.add (buffer, skip, count);
                 written += count;
             }
 
