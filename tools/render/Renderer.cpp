@@ -7,13 +7,15 @@
 #include "engine/PluginProcessor.h"
 #include "text/NumberText.h"
 
+#include <atomic>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 
 namespace
 {
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by a signal handler, read by every render thread: a lock-free atomic is safe for both.
+std::atomic<int> stopSignal { 0 };
+static_assert (std::atomic<int>::is_always_lock_free);
 
 /** The controls that only the TUBE + AIR mode hears. */
 const char* const tubeOnlyParameters[] = { bv::ParamIDs::tubeDrive, bv::ParamIDs::tubeBias, bv::ParamIDs::tubeTone,
@@ -40,7 +42,7 @@ public:
         const double noise = dither ? (double) random.nextFloat() - (double) random.nextFloat() : 0.0;
         const double step = juce::jlimit (smallest, largest, std::floor (scaled + noise + 0.5));
 
-        into = (int) step * (1 << (32 - bits)); // left-justified, as JUCE's writers take integers
+        into = (int) step * (1 << (32 - bits)); // left-justified, as libsndfile's integer writer takes them
         return (float) (step / steps);
     }
 
@@ -334,7 +336,7 @@ juce::String renderFile (const RenderOptions& options, const juce::File& inputFi
         for (juce::int64 fed = 0; fed < totalToFeed; fed += blockSize)
         {
             // The temporary file goes with `temporary` on the way out.
-            if (stopSignal != 0)
+            if (stopSignal.load() != 0)
                 return "interrupted; no file was written";
 
             const auto n = (int) std::min<juce::int64> (blockSize, totalToFeed - fed);
@@ -473,12 +475,12 @@ std::vector<std::pair<juce::File, juce::File>> batchRenders (const RenderOptions
 
 void requestRenderStop (int signalNumber) noexcept
 {
-    stopSignal = signalNumber;
+    stopSignal.store (signalNumber);
 }
 
 int renderStopSignal() noexcept
 {
-    return stopSignal;
+    return stopSignal.load();
 }
 
 void printTargets (std::ostream& out)
