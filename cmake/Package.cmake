@@ -157,6 +157,10 @@ set (CPACK_DEBIAN_PACKAGE_SECTION sound)
 set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps adds what the programs link to these. JUCE opens the X11 libraries itself when the
+# first window opens: the editor needs libX11 and libXext, and uses the others when they are there.
+set (CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6")
+set (CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcursor1, libxinerama1, libxrandr2, libxrender1")
 # libcurl is opened only when the update checker first runs, and libjack only when the standalone
 # application is switched to JACK: both are suggestions, not dependencies.
 set (CPACK_DEBIAN_PACKAGE_SUGGESTS "libcurl4, libjack-jackd2-0 | libjack0")

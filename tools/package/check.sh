@@ -5,6 +5,7 @@
 #   lintian            no errors, no warnings that are not overridden with a reason
 #   desktop entry      desktop-file-validate
 #   man page           renders with man -l, without a groff warning
+#   dependencies       apt resolves them on this machine (a simulated install)
 #   contents           exactly the paths in tools/package/deb-contents.txt
 #   unpacked .deb      the VST3 and LV2 bundles pass the format tests from the unpacked tree
 #   tarball            install.sh into a temporary HOME gives bundles that load, a renderer that
@@ -51,6 +52,12 @@ say "man page"
 man_errors=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/brevane-render.1.gz" 2>&1 >"$scratch/man.txt")
 if [[ -n "$man_errors" ]] || ! grep -q "brevane-render - run the Brevane mastering effect" "$scratch/man.txt"; then
     fail "man page" "man -l: ${man_errors:-no NAME line}"
+fi
+
+say "dependencies"
+# What dpkg-shlibdeps and the package name must exist on this Debian release (simulated only).
+if ! apt-get -s -qq install "$deb" >/dev/null; then
+    fail "dependencies" "apt-get cannot resolve the package's dependencies"
 fi
 
 say "contents"
