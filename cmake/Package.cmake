@@ -19,6 +19,12 @@ set (brevane_icon_sizes 16 24 32 48 64 128 256 512)
 
 # A licence text as a DEP-5 paragraph body: every line indented, empty lines as " .".
 function (brevane_licence_paragraph file first_line output)
+    if (NOT EXISTS "${file}")
+        # Another JUCE tree may keep a licence elsewhere: the build goes on, the package says so.
+        message (WARNING "No licence text at ${file}: the package's copyright file will point to it instead.")
+        set (${output} " The licence text is not where JUCE ${JUCE_VERSION_TEXT} keeps it (${file});\n see the JUCE tree the package was built from." PARENT_SCOPE)
+        return()
+    endif()
     file (STRINGS "${file}" lines ENCODING UTF-8)
     set (text "")
     set (started FALSE)
