@@ -7,7 +7,7 @@
 #   man page           renders with man -l, without a groff warning
 #   dependencies       apt resolves them on this machine (a simulated install)
 #   contents           exactly the paths in tools/package/deb-contents.txt
-#   unpacked .deb      the VST3 and LV2 bundles pass the format tests from the unpacked tree
+#   unpacked .deb      the VST3 and LV2 bundles pass every format test from the unpacked tree
 #   tarball            install.sh into a temporary HOME gives bundles that load, a renderer that
 #                      renders and a menu entry that starts the installed program; uninstall.sh
 #                      leaves nothing of ours behind
@@ -33,9 +33,10 @@ with_display()
     if [[ -n "${DISPLAY:-}" ]]; then "$@"; else xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; fi
 }
 
-# The format tests that show a bundle works where it lies: found, instantiated, audio through it,
-# state, bypass and the editor.
-format_filter='Bundles/PluginFormat.*:Bundles/HostAudio.*:Bundles/HostState.*'
+# The format tests, run against an installed copy: the unpacked .deb gets all of them (about 20 s),
+# the tarball's copy the host's first look (found, instantiated, audio, editor, state).
+all_format_tests='Bundles/*'
+first_look='Bundles/PluginFormat.*'
 
 say "lintian"
 if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb"; then
@@ -74,7 +75,7 @@ done
 
 say "the unpacked bundles, through the format tests"
 BREVANE_TEST_VST3="$root/usr/lib/vst3/Brevane.vst3" BREVANE_TEST_LV2="$root/usr/lib/lv2/Brevane.lv2" \
-    with_display "$format_tests" --gtest_filter="$format_filter" --gtest_brief=1 \
+    with_display "$format_tests" --gtest_filter="$all_format_tests" --gtest_brief=1 \
     || fail "unpacked bundles" "format tests against $root"
 
 say "the tarball's install.sh into a temporary HOME"
@@ -86,7 +87,7 @@ if ! env -i HOME="$home" USER=tester PATH="/usr/bin:/bin" bash "$installer"; the
     fail "tarball" "install.sh failed"
 else
     BREVANE_TEST_VST3="$home/.vst3/Brevane.vst3" BREVANE_TEST_LV2="$home/.lv2/Brevane.lv2" \
-        with_display "$format_tests" --gtest_filter='Bundles/PluginFormat.*' --gtest_brief=1 \
+        with_display "$format_tests" --gtest_filter="$first_look" --gtest_brief=1 \
         || fail "tarball" "format tests against the bundles in $home"
 
     python3 "$repo/tools/make_demo_wav.py" "$scratch/in.wav" 2 >/dev/null
