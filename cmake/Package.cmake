@@ -74,7 +74,7 @@ configure_file ("${package_source}/brevane-render.1" "${package_files}/brevane-r
 configure_file ("${package_source}/brevane.desktop" "${package_files}/brevane.desktop" COPYONLY)
 
 # A Debian changelog for the release; the changes themselves are in the README's CHANGELOG.md.
-set (BREVANE_PACKAGE_DATE "" CACHE STRING "The release date in the package changelog (RFC 5322); empty: now")
+set (BREVANE_PACKAGE_DATE "" CACHE STRING "The date in the package changelog (RFC 5322; tools/package.sh sets the commit's); empty: now")
 if (BREVANE_PACKAGE_DATE)
     set (package_date "${BREVANE_PACKAGE_DATE}")
 else()

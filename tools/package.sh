@@ -30,6 +30,9 @@ with_display()
 }
 
 [[ -f "$build/CMakeCache.txt" ]] || cmake --preset release >/dev/null
+# The package changelog carries the date of the commit it is built from, not of the build.
+stamp=$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)
+cmake "$build" -DBREVANE_PACKAGE_DATE="$(LC_ALL=C date -u -R -d "@$stamp")" >/dev/null
 say "building the bundles, programs, icons and documents"
 # The icons are drawn by brevane-snapshot, which wants a display for its fonts.
 targets=(brevane_package_files)
@@ -54,7 +57,6 @@ rm -rf "$stage/share/lintian"      # dpkg's business only
 cp "$repo/README.md" "$stage/README.md"
 install -m 0755 "$repo/tools/package/install.sh" "$repo/tools/package/uninstall.sh" "$stage/"
 # Owned by root, sorted and dated by the release's commit: the same tree gives the same bytes.
-stamp=$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$stamp" -C "$out/tarball" -cf - "$name" \
     | gzip -9n > "$out/$name.tar.gz"
 rm -rf "$out/tarball"

@@ -83,7 +83,7 @@ home="$scratch/home"
 mkdir -p "$home" "$scratch/unpacked"
 tar -xzf "$tarball" -C "$scratch/unpacked"
 installer=$(echo "$scratch"/unpacked/*/install.sh)
-if ! env -i HOME="$home" USER=tester PATH="/usr/bin:/bin" bash "$installer"; then
+if ! env -i HOME="$home" PATH="/usr/bin:/bin" bash "$installer"; then
     fail "tarball" "install.sh failed"
 else
     BREVANE_TEST_VST3="$home/.vst3/Brevane.vst3" BREVANE_TEST_LV2="$home/.lv2/Brevane.lv2" \
@@ -104,7 +104,7 @@ else
     grep -qx "Exec=$home/.local/bin/Brevane" "$entry" || fail "tarball" "the installed entry does not start $home/.local/bin/Brevane"
     [[ -f "$home/.local/share/icons/hicolor/256x256/apps/brevane.png" ]] || fail "tarball" "no icon installed"
 
-    env -i HOME="$home" USER=tester PATH="/usr/bin:/bin" bash "$(dirname "$installer")/uninstall.sh" >/dev/null \
+    env -i HOME="$home" PATH="/usr/bin:/bin" bash "$(dirname "$installer")/uninstall.sh" >/dev/null \
         || fail "tarball" "uninstall.sh failed"
     left=$(find "$home" -iname '*brevane*' ! -name 'Brevane.settings' | sort)
     [[ -z "$left" ]] || fail "tarball" "uninstall.sh left: $left"

@@ -29,7 +29,7 @@ install_bundle()
     echo "  $target"
 }
 
-echo "Installing Brevane for $USER:"
+echo "Installing Brevane for ${USER:-$(id -un)}:"
 install_bundle "$here/lib/vst3/Brevane.vst3" "$HOME/.vst3"
 install_bundle "$here/lib/lv2/Brevane.lv2" "$HOME/.lv2"
 
