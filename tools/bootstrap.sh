@@ -32,6 +32,8 @@ packages=(
     ardour jalv jackd2 jack-tools locales xdotool
     # lossless optimisation of the README pictures
     optipng
+    # the package checks (tools/package.sh --check); CPack's DEB generator uses dpkg-dev's tools
+    lintian desktop-file-utils man-db xz-utils
 )
 
 install_packages()

@@ -3,9 +3,9 @@
 # bootstrap step installs what is missing first. Windows open on a virtual display when there is
 # no real one (always under CI).
 #
-#   tools/test.sh            everything: the release suite and the real hosts (tools/hosts.sh), then
-#                            the sanitizer and fuzzing runs
-#   tools/test.sh --quick    the release suite and the real hosts only
+#   tools/test.sh            everything: the release suite, the real hosts (tools/hosts.sh) and the
+#                            packages (tools/package.sh --check), then the sanitizer and fuzzing runs
+#   tools/test.sh --quick    the release suite, the real hosts and the packages only
 set -euo pipefail
 
 quick=false
@@ -43,6 +43,8 @@ echo "[test] tests took $(($(date +%s) - built)) s"
 
 if [[ "$preset" == release ]]; then
     "$repo/tools/hosts.sh" "$repo/build/release"
+    # The .deb and the tarball from this build, checked unpacked and installed into a scratch HOME.
+    "$repo/tools/package.sh" --check
 fi
 
 if ! $quick; then

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -31,8 +32,17 @@ inline void PrintTo (const FormatCase& c, std::ostream* out)
     *out << c.name << " bundle " << c.path;
 }
 
+/** A bundle from the build folder, or the one the environment names instead: the package checks
+    (tools/package/check.sh) point BREVANE_TEST_VST3 and BREVANE_TEST_LV2 at installed copies. */
+inline const char* bundlePath (const char* variable, const char* built)
+{
+    const auto* installed = std::getenv (variable);
+    return installed != nullptr && *installed != 0 ? installed : built;
+}
+
 /** Both bundles, for INSTANTIATE_TEST_SUITE_P; the cases are named after the format. */
-inline const FormatCase bundles[] = { { "VST3", BREVANE_VST3_PATH }, { "LV2", BREVANE_LV2_PATH } };
+inline const FormatCase bundles[] = { { "VST3", bundlePath ("BREVANE_TEST_VST3", BREVANE_VST3_PATH) },
+                                      { "LV2", bundlePath ("BREVANE_TEST_LV2", BREVANE_LV2_PATH) } };
 
 inline std::string formatName (const testing::TestParamInfo<FormatCase>& info)
 {

@@ -33,6 +33,19 @@ void settle (BrevaneEditor& editor)
         runTimers (editor);
     }
 }
+
+/** Opens the editor at the given size, lets it settle and paints it whole into g. */
+void paintSettledEditor (BrevaneProcessor& processor, int width, int height, juce::Graphics& g)
+{
+    BrevaneEditor editor (processor);
+    editor.setSize (width, height);
+    editor.setVisible (true);
+    settle (editor);
+    editor.paintEntireComponent (g, false);
+}
+
+// TUBE + AIR, as the README pictures show it: the knob's arc lit.
+constexpr int iconPreset = 13;
 } // namespace
 
 juce::Image renderEditor (bool night, float scale, int preset, float meterLevel, float outputLevel,
@@ -73,18 +86,44 @@ juce::Image renderEditor (bool night, float scale, int preset, float meterLevel,
     processor.airActivity = meterLevel;
     processor.tubeGlow = meterLevel;
 
-    juce::Image image;
+    const auto width = juce::roundToInt (BrevaneEditor::plateWidth * scale);
+    const auto height = juce::roundToInt (BrevaneEditor::plateHeight * scale);
+    juce::Image image (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
     {
-        BrevaneEditor editor (processor);
-        editor.setSize (juce::roundToInt (BrevaneEditor::plateWidth * scale),
-                        juce::roundToInt (BrevaneEditor::plateHeight * scale));
-        editor.setVisible (true);
-        settle (editor);
-
-        image = juce::Image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
         juce::Graphics g (image);
-        editor.paintEntireComponent (g, false);
+        paintSettledEditor (processor, width, height, g);
     }
+
+    return image;
+}
+
+juce::Image renderIcon (int size)
+{
+    // The BRIGHTNESS knob of the night faceplate with its scale, in the editor's design units.
+    constexpr float knobX = 125.0f, knobY = 170.0f, halfSide = 58.0f;
+    constexpr int largest = 512;
+
+    BrevaneProcessor processor;
+    processor.setCurrentProgram (iconPreset);
+    processor.apvts.state.setProperty (bv::StateIDs::dark, true, nullptr);
+
+    juce::Image image (juce::Image::ARGB, largest, largest, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        juce::Path plate;
+        plate.addRoundedRectangle (0.0f, 0.0f, (float) largest, (float) largest, largest * 0.14f);
+        g.reduceClipRegion (plate);
+        g.addTransform (juce::AffineTransform::translation (halfSide - knobX, halfSide - knobY)
+                            .scaled ((float) largest / (2.0f * halfSide)));
+        paintSettledEditor (processor, BrevaneEditor::plateWidth, BrevaneEditor::plateHeight, g);
+    }
+
+    // Halving step by step keeps the small sizes sharp; the last step lands on the size asked for.
+    while (image.getWidth() / 2 >= size)
+        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+
+    if (image.getWidth() != size)
+        image = image.rescaled (size, size, juce::Graphics::highResamplingQuality);
 
     return image;
 }

@@ -12,3 +12,8 @@
 */
 juce::Image renderEditor (bool night, float scale, int preset, float meterLevel, float outputLevel,
                           const std::vector<std::pair<juce::String, float>>& settings, juce::String& error);
+
+/** The application icon, size x size pixels: the night faceplate's BRIGHTNESS knob on a plate with
+    rounded corners (transparent outside them), drawn by the editor itself at 512 pixels and halved
+    down to the size. */
+juce::Image renderIcon (int size);

@@ -31,7 +31,7 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
         if (arg == "--mode")
         {
             if (! hasValue)
-                return { std::nullopt, "--mode needs one of: panel, widgets, kit, editor, all" };
+                return { std::nullopt, "--mode needs one of: panel, widgets, kit, editor, all, icons" };
 
             const auto& mode = arguments[++i];
 
@@ -40,7 +40,8 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
             else if (mode == "kit")     options.mode = SnapshotOptions::Mode::kit;
             else if (mode == "editor")  options.mode = SnapshotOptions::Mode::editor;
             else if (mode == "all")     options.mode = SnapshotOptions::Mode::all;
-            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, kit, editor, all)" };
+            else if (mode == "icons")   options.mode = SnapshotOptions::Mode::icons;
+            else                        return { std::nullopt, "unknown mode '" + mode + "' (panel, widgets, kit, editor, all, icons)" };
 
             continue;
         }
@@ -124,7 +125,7 @@ ParsedSnapshotOptions parseSnapshotOptions (const juce::StringArray& arguments, 
 
 juce::String snapshotUsage()
 {
-    return "Usage: brevane-snapshot [--mode panel|widgets|kit|editor|all] [--out FOLDER]\n"
+    return "Usage: brevane-snapshot [--mode panel|widgets|kit|editor|all|icons] [--out FOLDER]\n"
            "                        [--skin studio|night] [--scale 1..1.5] [--preset N] [--meters 0..1]\n"
            "                        [--output-level 0..1] [--set ID=VALUE ...]\n"
            "\n"
@@ -141,6 +142,8 @@ juce::String snapshotUsage()
            "                   window scale, with one factory preset recalled and every meter\n"
            "                   reading at one level (editor-SKIN@SCALEx.png)\n"
            "  --mode all       everything above (default; the editor with the options below)\n"
+           "  --mode icons     the application icon, the night faceplate's BRIGHTNESS knob, at\n"
+           "                   16 to 512 pixels square (brevane-SIZE.png)\n"
            "  --skin S         editor: studio (default) or night\n"
            "  --scale F        editor: window size from 1 (1040 x 440, default) to 1.5 (1560 x 660)\n"
            "  --preset N       editor: factory program 0 to 18 (default 0, Init)\n"

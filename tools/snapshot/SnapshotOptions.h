@@ -13,7 +13,7 @@
 */
 struct SnapshotOptions
 {
-    enum class Mode { panel, widgets, kit, editor, all, help };
+    enum class Mode { panel, widgets, kit, editor, all, icons, help };
 
     Mode mode = Mode::all;
     juce::File outputDir;

@@ -73,6 +73,15 @@ void isolateUpdateCheck (const juce::File& scratch)
     setenv ("ORVEL_UPDATE_FEED", "http://127.0.0.1:9/updates.json", 1);
 }
 
+bool writeIcons (const juce::File& folder)
+{
+    for (const auto size : { 16, 24, 32, 48, 64, 128, 256, 512 })
+        if (! writePng (renderIcon (size), folder.getChildFile ("brevane-" + juce::String (size) + ".png")))
+            return false;
+
+    return true;
+}
+
 bool writeKitSheets (const juce::File& folder)
 {
     return writePng (renderKitSheet (1.0f), folder.getChildFile ("kit@1x.png"))
@@ -126,12 +135,15 @@ int main (int argc, char** argv)
     if (wantKit && ! writeKitSheets (options.outputDir))
         return writeFailed;
 
-    if (options.mode == SnapshotOptions::Mode::editor || options.mode == SnapshotOptions::Mode::all)
+    const auto wantEditor = options.mode == SnapshotOptions::Mode::editor || options.mode == SnapshotOptions::Mode::all;
+    const auto wantIcons = options.mode == SnapshotOptions::Mode::icons;
+
+    if (wantEditor || wantIcons)
     {
         const juce::TemporaryFile scratch (juce::String(), juce::TemporaryFile::useHiddenFile);
         scratch.getFile().createDirectory();
         isolateUpdateCheck (scratch.getFile());
-        const auto written = writeEditorShot (options);
+        const auto written = wantIcons ? writeIcons (options.outputDir) : writeEditorShot (options);
         scratch.getFile().deleteRecursively();
 
         if (! written)
