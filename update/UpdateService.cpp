@@ -127,7 +127,8 @@ public:
                 }
                 else if (isRedirect (stream->getStatusCode()) && redirects < maxRedirects)
                 {
-                    next = redirectTarget (address, locationHeader (*stream));
+                    const auto location = locationHeader (*stream);
+                    next = location.isEmpty() ? juce::String() : redirectTarget (address, location);
 
                     if (! acceptableUrl (next))
                         error = unreadableFeed;

@@ -186,6 +186,13 @@ TEST_F (Renderer, ABatchRendersTheGoodFilesAndReportsTheBadOne)
     EXPECT_EQ (written[1].getFileName(), "three song.flac");
     EXPECT_EQ (written[2].getFileName(), "two.flac");
 
+    // Two inputs that would write the same output are refused before anything is rendered.
+    const auto clash = runRenderer ({ sources.getChildFile ("one.wav").getFullPathName(), sources.getFullPathName(),
+                                      "--out-dir", folder.getFullPathName() });
+    EXPECT_EQ (clash.exitCode, 1);
+    EXPECT_TRUE (clash.output.contains ("would both be written to")) << clash.output;
+    EXPECT_FALSE (folder.getChildFile ("one.wav").exists());
+
     // A second run finds them there and touches none of them without -y.
     const auto again = runRenderer ({ sources.getChildFile ("one.wav").getFullPathName(), "--out-dir", rendered.getFullPathName(),
                                       "--format", "flac" });

@@ -291,6 +291,7 @@ TEST_F (UpdateServiceTest, RedirectsAreFollowedByHandAndEachStepChecked)
     const Case cases[] = {
         { "to plain http on another host", 1, "http://example.invalid/updates.json", "The update feed could not be read.", 1 },
         { "to another scheme", 1, "ftp://127.0.0.1/updates.json", "The update feed could not be read.", 1 },
+        { "to nowhere (no Location)", 1, "", "The update feed could not be read.", 1 },
         { "to a path on the same server", 1, "/updates.json?moved=1", "", 2 },
         { "to the same server, three times", 3, sameServer, "", 4 },
         { "to the same server, four times", 4, sameServer, "The update server answered 302.", 4 },

@@ -464,10 +464,25 @@ std::vector<std::pair<juce::File, juce::File>> batchRenders (const RenderOptions
         files.sort();
 
         for (const auto& file : files)
-            renders.emplace_back (file, options.outputFolder.getChildFile (file.getFileNameWithoutExtension() + format->extension));
+        {
+            const auto output = options.outputFolder.getChildFile (file.getFileNameWithoutExtension() + format->extension);
+
+            // Two inputs named alike ("a.wav", "a.flac") would write the same output, one over the other.
+            for (const auto& [earlierInput, earlierOutput] : renders)
+            {
+                if (earlierOutput == output)
+                {
+                    error = earlierInput.getFileName() + " and " + file.getFileName() + " would both be written to "
+                          + output.getFullPathName() + "; render them into different folders";
+                    return {};
+                }
+            }
+
+            renders.emplace_back (file, output);
+        }
     }
 
-    if (renders.empty())
+    if (renders.empty() && error.isEmpty())
         error = "no audio files in " + options.inputs.front().getFullPathName();
 
     return renders;
