@@ -16,7 +16,10 @@ int main (int argc, char* argv[])
 
     if (argc > 1 && juce::String (argv[1]) == "--hold-lock")
     {
-        if (! ovupdate::fileLock().enter (0))
+        // Another test process may hold the lock for a moment; wait for it rather than give up.
+        constexpr int takeLimitMs = 10000;
+
+        if (! ovupdate::fileLock().enter (takeLimitMs))
             return 1;
 
         std::cout << "held" << std::endl;
