@@ -6,6 +6,7 @@
 #include "engine/AirBand.h"
 #include "engine/Biquad.h"
 #include "engine/DepthStage.h"
+#include "engine/HalfBandOversampler.h"
 #include "engine/PhoneTranslate.h"
 #include "engine/TubeStage.h"
 
@@ -71,9 +72,9 @@ private:
     // The steps of one slice, in signal order.
     void takeInput (const juce::AudioBuffer<float>& buffer, int start, int numSamples, SlicePeaks& peaks) noexcept;
     void delayUntouchedSignal (int numSamples) noexcept;
-    void pushMixDrySignal (const juce::dsp::AudioBlock<float>& upsampled, int numSamples) noexcept;
     void setStageTargets() noexcept;
-    void runValveStage (juce::dsp::AudioBlock<float>& upsampled) noexcept;
+    void runValveStage (int numSamples) noexcept;
+    void oversampleDown (int numSamples) noexcept;
     void applyOutputGain (int numSamples) noexcept;
     void runPhoneCheck (int numSamples) noexcept;
     void crossfadeBypass (int numSamples) noexcept;
@@ -106,7 +107,7 @@ private:
     bv::PhoneTranslate phoneL, phoneR;
     bv::Biquad phoneCheckHp1, phoneCheckHp2, phoneCheckLp, phoneCheckPeak;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler, dryOversampler;
+    bv::HalfBandOversampler oversampler;
     juce::dsp::DryWetMixer<float> mixer;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
     juce::SmoothedValue<float> outputGainRamp, modeRamp, bypassRamp;
@@ -119,9 +120,6 @@ private:
     // their tanh arguments.
     std::vector<int> ceilingPositions;
     std::vector<float> ceilingArguments;
-
-    // The dry oversampler's upsampled block (its own storage, filled from the wet one's).
-    juce::dsp::AudioBlock<float> dryUpsampled;
 
     std::atomic<int> currentProgram { 0 }; // set by hosts on any thread, read by the editor
     bool prepared = false;

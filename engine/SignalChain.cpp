@@ -43,15 +43,6 @@ constexpr double tailSeconds = 0.25;
 constexpr float airMeterScale = 40.0f;
 constexpr float tubeMeterScale = 4.0f;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maxBlock)
-{
-    auto oversampling = std::make_unique<juce::dsp::Oversampling<float>> (
-        numWorkChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
-    oversampling->initProcessing ((size_t) maxBlock);
-    oversampling->reset();
-    return oversampling;
-}
-
 /** The ceiling over one channel: the samples past the knee are gathered, their tanh taken in
     lanes, and each is put back as knee + range tanh ((|x| - knee) / range) with its sign. */
 void applyCeiling (float* samples, int numSamples, int* positions, float* arguments) noexcept
@@ -108,10 +99,9 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     const auto fs = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     const auto maxBlock = std::max (1, maximumExpectedSamplesPerBlock);
 
-    oversampler = makeOversampler (maxBlock);
-    dryOversampler = makeOversampler (maxBlock);
+    oversampler.prepare (maxBlock);
 
-    const auto latency = juce::roundToInt (oversampler->getLatencyInSamples());
+    const auto latency = juce::roundToInt (oversampler.getLatencyInSamples());
     setLatencySamples (latency);
 
     tubeL.prepare (2.0 * fs);
@@ -151,13 +141,6 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
     modeCrossfade.assign (2 * (size_t) maxBlock, 0.0f);
     ceilingPositions.assign ((size_t) maxBlock, 0);
     ceilingArguments.assign ((size_t) maxBlock, 0.0f);
-
-    // The dry oversampler's own upsampled block, which its downsampling reads: a run over silence
-    // from the cleared state returns it and leaves every filter state at zero, and the reset
-    // clears the block again.
-    workBuffer.clear();
-    dryUpsampled = dryOversampler->processSamplesUp (juce::dsp::AudioBlock<float> (workBuffer));
-    dryOversampler->reset();
 
     sampleRate = fs;
     preparedBlockSize = maxBlock;
@@ -221,14 +204,12 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     bypassRamp.setTargetValue (forceBypass || bypassParam->get() ? 1.0f : 0.0f);
     delayUntouchedSignal (n);
 
-    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
-    auto up = oversampler->processSamplesUp (workBlock);
-    pushMixDrySignal (up, n);
-
+    oversampler.processUp (workBuffer.getReadPointer (0), workBuffer.getReadPointer (1), n);
     setStageTargets();
-    runValveStage (up);
-    oversampler->processSamplesDown (workBlock);
+    runValveStage (n);
+    oversampleDown (n);
 
+    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
     float* left = workBuffer.getWritePointer (0);
     float* right = workBuffer.getWritePointer (1);
     bv::AirBand::processStereo (airL, airR, left, right, n);
@@ -282,18 +263,6 @@ void BrevaneProcessor::delayUntouchedSignal (int n) noexcept
     }
 }
 
-void BrevaneProcessor::pushMixDrySignal (const juce::dsp::AudioBlock<float>& up, int n) noexcept
-{
-    // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
-    // and phase. The two oversamplers are built and reset together and always take in the same
-    // working signal, so their upsampling gives the same samples: it runs once, in the wet one,
-    // and the dry one downsamples a copy of that block.
-    auto dryBlock = juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n);
-    dryUpsampled.getSubBlock (0, up.getNumSamples()).copyFrom (up);
-    dryOversampler->processSamplesDown (dryBlock);
-    mixer.pushDrySamples (dryBlock);
-}
-
 void BrevaneProcessor::setStageTargets() noexcept
 {
     const int mode = modeParam->getIndex();
@@ -322,10 +291,10 @@ void BrevaneProcessor::setStageTargets() noexcept
     outputGainRamp.setTargetValue (juce::Decibels::decibelsToGain (outputGainValue->load()));
 }
 
-void BrevaneProcessor::runValveStage (juce::dsp::AudioBlock<float>& up) noexcept
+void BrevaneProcessor::runValveStage (int n) noexcept
 {
     // At twice the rate; in AIR the valve keeps running unheard, ready for the crossfade.
-    const int upSamples = (int) up.getNumSamples();
+    const int upSamples = 2 * n;
 
     if (modeRamp.isSmoothing())
         for (int i = 0; i < upSamples; ++i)
@@ -333,8 +302,17 @@ void BrevaneProcessor::runValveStage (juce::dsp::AudioBlock<float>& up) noexcept
     else
         std::fill_n (modeCrossfade.begin(), upSamples, modeRamp.getTargetValue());
 
-    bv::TubeStage::processStereo (tubeL, tubeR, up.getChannelPointer (0), up.getChannelPointer (1),
-                                  modeCrossfade.data(), upSamples);
+    bv::TubeStage::processStereo (tubeL, tubeR, oversampler.upLeft(), oversampler.upRight(), modeCrossfade.data(),
+                                  upSamples);
+}
+
+void BrevaneProcessor::oversampleDown (int n) noexcept
+{
+    // Mix's dry signal passes the same half-band pair as the wet one, so the two line up in time
+    // and phase; both come down in one pass.
+    oversampler.processDown (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1),
+                             mixDryBuffer.getWritePointer (0), mixDryBuffer.getWritePointer (1), n);
+    mixer.pushDrySamples (juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n));
 }
 
 void BrevaneProcessor::applyOutputGain (int n) noexcept

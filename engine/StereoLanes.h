@@ -48,6 +48,12 @@ struct Stereo
     /** The second pair moved down into the first two lanes. */
     Stereo upperPair() const noexcept { return { _mm_movehl_ps (v, v) }; }
 
+    /** The second pair of each: a's in the first two lanes, b's in the other two. */
+    static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
+
+    /** All four lanes into four consecutive floats. */
+    void toLanes (float* lanes) const noexcept { _mm_storeu_ps (lanes, v); }
+
     float left() const noexcept { return _mm_cvtss_f32 (v); }
     float right() const noexcept { return _mm_cvtss_f32 (_mm_shuffle_ps (v, v, _MM_SHUFFLE (1, 1, 1, 1))); }
 
@@ -66,6 +72,15 @@ struct Stereo
     static Stereo ofTwoPairs (float a, float b, float c, float d) noexcept { return { a, b, c, d }; }
     static Stereo pair (Stereo a, Stereo b) noexcept { return { a.l, a.r, b.l, b.r }; }
     Stereo upperPair() const noexcept { return { l2, r2, l2, r2 }; }
+    static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { a.l2, a.r2, b.l2, b.r2 }; }
+
+    void toLanes (float* lanes) const noexcept
+    {
+        lanes[0] = l;
+        lanes[1] = r;
+        lanes[2] = l2;
+        lanes[3] = r2;
+    }
 
     float left() const noexcept { return l; }
     float right() const noexcept { return r; }
@@ -103,6 +118,13 @@ inline Stereo flushBelow (Stereo x, float threshold) noexcept
 {
     const __m128 tiny = _mm_cmplt_ps (absOf (x).v, _mm_set1_ps (threshold));
     return { _mm_andnot_ps (tiny, x.v) };
+}
+
+/** The framework's snap to zero per lane: +0 unless x < -1e-8 or x > 1e-8 (a NaN becomes +0 too). */
+inline Stereo snapToZero (Stereo x) noexcept
+{
+    const __m128 outside = _mm_or_ps (_mm_cmplt_ps (x.v, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (x.v, _mm_set1_ps (1.0e-8f)));
+    return { _mm_and_ps (outside, x.v) };
 }
 
 /** x >= 0 ? whenNonNegative : otherwise per lane. */
@@ -155,6 +177,11 @@ inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
 inline Stereo flushBelow (Stereo x, float threshold) noexcept
 {
     return detail::perLane (x, [threshold] (float s) { return std::abs (s) < threshold ? 0.0f : s; });
+}
+
+inline Stereo snapToZero (Stereo x) noexcept
+{
+    return detail::perLane (x, [] (float s) { return (s < -1.0e-8f || s > 1.0e-8f) ? s : 0.0f; });
 }
 
 inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
