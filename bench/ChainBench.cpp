@@ -55,15 +55,21 @@ void processChain (benchmark::State& state, Scenario scenario)
 
     for (auto _ : state)
     {
-        state.PauseTiming();
+        // Copying the block in is timed (a host does as much); the host's automation is not.
+        // Pausing the clock costs about a microsecond per block, so only the automated scenario
+        // pays it.
         noise.fillNextBlock (block);
 
         if (scenario == automated)
+        {
+            state.PauseTiming();
+
             for (auto* parameter : parameters)
                 if (parameter != processor.getBypassParameter())
                     parameter->setValueNotifyingHost (random.nextFloat());
 
-        state.ResumeTiming();
+            state.ResumeTiming();
+        }
 
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
