@@ -58,6 +58,12 @@ void AirBand::updateCoeffs (float brightness, float warmth) noexcept
 void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, float* rightSamples,
                              int numSamples) noexcept
 {
+    // Each chunk runs in two passes: the two harmonic generators, then the tone filters. Each pass
+    // is a short chain per sample, so the processor overlaps many samples.
+    constexpr int chunkSize = 64;
+    float brightnessChunk[chunkSize], warmthChunk[chunkSize];
+    float weights[2 * chunkSize]; // d, left and right interleaved
+
     StereoBiquad airShelf (left.airShelf, right.airShelf);
     StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
     StereoBiquad warmthShelf (left.warmthShelf, right.warmthShelf);
@@ -72,45 +78,60 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     OnePole brightness = left.brightnessSmoother, warmth = left.warmthSmoother;
     float lastBrightness = left.lastBrightness, lastWarmth = left.lastWarmth;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float b = brightness.step();
-        const float w = warmth.step();
+        const int count = std::min (chunkSize, numSamples - start);
+        float* const l = leftSamples + start;
+        float* const r = rightSamples + start;
 
-        if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
+        for (int i = 0; i < count; ++i)
         {
-            left.updateCoeffs (b, w);
-            lastBrightness = b;
-            lastWarmth = w;
-            airShelf.loadCoefficients (left.airShelf, left.airShelf);
-            presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
-            warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
-            warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
+            const float b = brightness.step();
+            brightnessChunk[i] = b;
+            warmthChunk[i] = warmth.step();
+
+            const Stereo x = Stereo::of (l[i], r[i]);
+
+            // hp in the first two lanes, the weight band's l in the other two; both soft clippers
+            // then run in one step, on m * hp and on 2 * l.
+            const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
+            const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
+            const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
+
+            const Stereo e = clipped / m - bands;
+            const Stereo s = x + exciterAmount * b * e;
+
+            const Stereo g = 0.5f * clipped.upperPair();
+            const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
+            weightDcBlock.process (h).toPair (weights + 2 * i);
+
+            activity = activityDecay * activity + activityGain * b * absOf (e);
+            l[i] = s.left();
+            r[i] = s.right();
         }
 
-        const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
+        for (int i = 0; i < count; ++i)
+        {
+            const float b = brightnessChunk[i];
+            const float w = warmthChunk[i];
 
-        // hp in the first two lanes, the weight band's l in the other two; both soft clippers
-        // then run in one step, on m * hp and on 2 * l.
-        const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
-        const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
-        const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
+            if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
+            {
+                left.updateCoeffs (b, w);
+                lastBrightness = b;
+                lastWarmth = w;
+                airShelf.loadCoefficients (left.airShelf, left.airShelf);
+                presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
+                warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
+                warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
+            }
 
-        const Stereo e = clipped / m - bands;
-        const Stereo s = x + exciterAmount * b * e;
-
-        const Stereo t = presencePeak.process (airShelf.process (s));
-
-        const Stereo g = 0.5f * clipped.upperPair();
-        const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
-        const Stereo d = weightDcBlock.process (h);
-
-        const Stereo u = t + weightAmount * w * d;
-        const Stereo out = warmthDip.process (warmthShelf.process (u));
-
-        activity = activityDecay * activity + activityGain * b * absOf (e);
-        leftSamples[i] = out.left();
-        rightSamples[i] = out.right();
+            const Stereo t = presencePeak.process (airShelf.process (Stereo::of (l[i], r[i])));
+            const Stereo u = t + weightAmount * w * Stereo::fromPair (weights + 2 * i);
+            const Stereo out = warmthDip.process (warmthShelf.process (u));
+            l[i] = out.left();
+            r[i] = out.right();
+        }
     }
 
     airShelf.storeState (left.airShelf, right.airShelf);

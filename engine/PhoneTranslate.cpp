@@ -44,6 +44,11 @@ void PhoneTranslate::updateCoeffs (float amount) noexcept
 void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right, float* leftSamples,
                                     float* rightSamples, int numSamples) noexcept
 {
+    // Each chunk runs in two passes: the harmonic path and the sum s, then the tone filters over
+    // the sums. Each pass is a short chain per sample, so the processor overlaps many samples.
+    constexpr int chunkSize = 64;
+    float amounts[chunkSize];
+
     StereoBiquad bassBand (left.bassBand, right.bassBand);
     StereoBiquad harmonicHighPass (left.harmonicHighPass, right.harmonicHighPass);
     StereoBiquad harmonicLowPass (left.harmonicLowPass, right.harmonicLowPass);
@@ -55,24 +60,42 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     OnePole amount = left.amountSmoother;
     float lastAmount = left.lastAmount;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float a = amount.step();
+        const int count = std::min (chunkSize, numSamples - start);
+        float* const l = leftSamples + start;
+        float* const r = rightSamples + start;
 
-        if (std::abs (a - lastAmount) > redesignThreshold)
+        for (int i = 0; i < count; ++i)
         {
-            left.updateCoeffs (a);
-            lastAmount = a;
-            clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
-            midPeak.loadCoefficients (left.midPeak, left.midPeak);
-            subShelf.loadCoefficients (left.subShelf, left.subShelf);
+            const float a = amount.step();
+            amounts[i] = a;
+
+            const Stereo x = Stereo::of (l[i], r[i]);
+            const Stereo h = harmonicDc.process (harmonics (bassBand.process (x)));
+            const Stereo s = x + harmonicAmount * a * harmonicLowPass.process (harmonicHighPass.process (h));
+            l[i] = s.left();
+            r[i] = s.right();
         }
 
-        const Stereo x = Stereo::of (leftSamples[i], rightSamples[i]);
+        for (int i = 0; i < count; ++i)
+        {
+            const float a = amounts[i];
 
-        const Stereo out = shape (x, a, bassBand, harmonicHighPass, harmonicLowPass, harmonicDc, clarityPeak, midPeak, subShelf);
-        leftSamples[i] = out.left();
-        rightSamples[i] = out.right();
+            if (std::abs (a - lastAmount) > redesignThreshold)
+            {
+                left.updateCoeffs (a);
+                lastAmount = a;
+                clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
+                midPeak.loadCoefficients (left.midPeak, left.midPeak);
+                subShelf.loadCoefficients (left.subShelf, left.subShelf);
+            }
+
+            const Stereo s = Stereo::of (l[i], r[i]);
+            const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (s)));
+            l[i] = out.left();
+            r[i] = out.right();
+        }
     }
 
     bassBand.storeState (left.bassBand, right.bassBand);

@@ -31,7 +31,7 @@ public:
         if (std::abs (a - lastAmount) > redesignThreshold)
             updateCoeffs (a);
 
-        return shape (x, a, bassBand, harmonicHighPass, harmonicLowPass, harmonicDc, clarityPeak, midPeak, subShelf);
+        return shape (x, a);
     }
 
     /** Runs a left and a right stage over a block in place, both channels in one pass, giving
@@ -52,20 +52,22 @@ private:
 
     void updateCoeffs (float amount) noexcept;
 
-    /** The stage's sound for one sample, written once for a float (process) and for a left and
-        right pair in lanes (processStereo), so each lane gets the per-sample bits by construction. */
-    template <typename Sample, typename Filter, typename DcFilter>
-    static Sample shape (Sample x, float amount, Filter& bassBand, Filter& harmonicHighPass, Filter& harmonicLowPass,
-                         DcFilter& harmonicDc, Filter& clarityPeak, Filter& midPeak, Filter& subShelf) noexcept
+    /** The bass band's harmonics before their filters, written once for a float and for lanes:
+        |p| p gives the even harmonics, the cube the odd ones. */
+    template <typename Sample>
+    static Sample harmonics (Sample bass) noexcept
     {
-        // |p| p gives the even harmonics, the cube the odd ones.
-        const Sample c = bassBand.process (x);
-        const Sample p = padeTanh (clampTo (bassDrive * c, -clipLimit, clipLimit));
-        Sample h = evenAmount * absOf (p) * p + oddAmount * p * p * p;
-        h = harmonicDc.process (h);
+        const Sample p = padeTanh (clampTo (bassDrive * bass, -clipLimit, clipLimit));
+        return evenAmount * absOf (p) * p + oddAmount * p * p * p;
+    }
 
-        const Sample r = harmonicLowPass.process (harmonicHighPass.process (h));
-        const Sample s = x + harmonicAmount * amount * r;
+    /** The stage's sound for one sample (process). processStereo runs the same steps with the
+        tone filters one sample behind the harmonic path, in the other two lanes. */
+    float shape (float x, float amount) noexcept
+    {
+        const float h = harmonicDc.process (harmonics (bassBand.process (x)));
+        const float r = harmonicLowPass.process (harmonicHighPass.process (h));
+        const float s = x + harmonicAmount * amount * r;
 
         return subShelf.process (midPeak.process (clarityPeak.process (s)));
     }

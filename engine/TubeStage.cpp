@@ -53,9 +53,9 @@ void TubeStage::updateCoeffs (float tone) noexcept
 void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSamples, float* rightSamples,
                                const float* crossfade, int numSamples) noexcept
 {
-    // Each chunk runs in three steps: the controls and the driven samples; the valve curve's
-    // tanh for all of them at once, four lanes at a time; then the rest of the valve, the tone
-    // filters and the blends, whose state thereby stays in registers.
+    // Each chunk runs in four steps: the controls and the driven samples; the valve curve's
+    // tanh for all of them at once, four lanes at a time; the rest of the valve; then the tone
+    // filters and the blends.
     constexpr int chunkSize = 64;
     float driven[2 * chunkSize], curved[2 * chunkSize]; // left and right interleaved
     float compensationArguments[chunkSize], offsets[chunkSize];
@@ -123,11 +123,17 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 
             y = dcBlock.process (y);
             y = y * compensationLevel / compensationTanh;
+            y.toPair (curved + 2 * i);
 
             envelope = maxOf (glowDecay * envelope, absOf (h));
             const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
             glow = glowDecay * glow + glowGain * c;
+        }
 
+        // The tone filters and the blends in a pass of their own: each pass is a short chain per
+        // sample, so the processor overlaps many samples.
+        for (int i = 0; i < count; ++i)
+        {
             const float tau = toneChunk[i];
 
             if (std::abs (tau - lastTone) > tiltRedesignThreshold)
@@ -138,7 +144,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
                 tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
             }
 
-            y = tiltHigh.process (tiltLow.process (topLowPass.process (y)));
+            const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (curved + 2 * i))));
 
             const Stereo x = Stereo::of (l[i], r[i]);
             const Stereo processed = x + (y - x) * mixChunk[i];
