@@ -84,12 +84,24 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
 
+        // Once both glides have come to rest their steps would return the same values.
+        if (brightness.isSettled() && warmth.isSettled())
+        {
+            std::fill_n (brightnessChunk, count, brightness.getCurrent());
+            std::fill_n (warmthChunk, count, warmth.getCurrent());
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                brightnessChunk[i] = brightness.step();
+                warmthChunk[i] = warmth.step();
+            }
+        }
+
         for (int i = 0; i < count; ++i)
         {
-            const float b = brightness.step();
-            brightnessChunk[i] = b;
-            warmthChunk[i] = warmth.step();
-
+            const float b = brightnessChunk[i];
             const Stereo x = Stereo::of (l[i], r[i]);
 
             // hp in the first two lanes, the weight band's l in the other two; both soft clippers

@@ -139,20 +139,6 @@ public:
         secondRight.z2 = upper2.right();
     }
 
-    /** Puts back the state of one pair of lanes from an earlier copy, for a step whose lanes
-        were not all carrying samples. */
-    void restoreLowerState (const StereoBiquad& earlier) noexcept
-    {
-        z1 = Stereo::lowerAndUpper (earlier.z1, z1);
-        z2 = Stereo::lowerAndUpper (earlier.z2, z2);
-    }
-
-    void restoreUpperState (const StereoBiquad& earlier) noexcept
-    {
-        z1 = Stereo::lowerAndUpper (z1, earlier.z1);
-        z2 = Stereo::lowerAndUpper (z2, earlier.z2);
-    }
-
     Stereo process (Stereo x) noexcept
     {
         const Stereo y = b0 * x + z1;

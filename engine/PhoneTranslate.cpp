@@ -66,11 +66,16 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
 
+        // Once the glide has come to rest its steps would return the same value.
+        if (amount.isSettled())
+            std::fill_n (amounts, count, amount.getCurrent());
+        else
+            for (int i = 0; i < count; ++i)
+                amounts[i] = amount.step();
+
         for (int i = 0; i < count; ++i)
         {
-            const float a = amount.step();
-            amounts[i] = a;
-
+            const float a = amounts[i];
             const Stereo x = Stereo::of (l[i], r[i]);
             const Stereo h = harmonicDc.process (harmonics (bassBand.process (x)));
             const Stereo s = x + harmonicAmount * a * harmonicLowPass.process (harmonicHighPass.process (h));

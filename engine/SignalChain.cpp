@@ -344,10 +344,14 @@ void BrevaneProcessor::runPhoneCheck (int n) noexcept
     float* right = workBuffer.getWritePointer (1);
     auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
 
+    // In two passes, each a short chain per sample, so the processor overlaps many samples: the
+    // mono sum through the high-passes (kept in the left channel), then the rest.
+    for (int i = 0; i < n; ++i)
+        left[i] = checkHp2.process (checkHp1.process (0.5f * (left[i] + right[i])));
+
     for (int i = 0; i < n; ++i)
     {
-        const float p = 0.5f * (left[i] + right[i]);
-        const float y = checkPeak.process (checkLp.process (checkHp2.process (checkHp1.process (p))));
+        const float y = checkPeak.process (checkLp.process (left[i]));
         const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
         left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
     }

@@ -84,21 +84,43 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         // lanes too; once both have settled the cached ones serve the whole chunk.
         bool controlsMoved = false;
 
-        for (int i = 0; i < count; ++i)
+        if (drive.isSettled() && bias.isSettled() && tone.isSettled() && mix.isSettled())
         {
-            const float d = drive.step();
-            const float beta = bias.step();
-            toneChunk[i] = tone.step();
-            mixChunk[i] = mix.step();
-
-            controlsMoved = driveCache.refreshGain (d) || controlsMoved;
-            const float o = maxBiasOffset * beta;
+            // Every step would return the same values: the chunk takes them as they are.
+            controlsMoved = driveCache.refreshGain (drive.getCurrent());
+            const float o = maxBiasOffset * bias.getCurrent();
             controlsMoved = driveCache.noteOffset (o) || controlsMoved;
-            compensationArguments[i] = compensationLevel * driveCache.gain;
-            offsets[i] = o;
+            const float gain = driveCache.gain;
 
-            const Stereo h = driveCache.gain * Stereo::of (l[i], r[i]) + o;
-            h.toPair (driven + 2 * i);
+            std::fill_n (toneChunk, count, tone.getCurrent());
+            std::fill_n (mixChunk, count, mix.getCurrent());
+            std::fill_n (compensationArguments, count, compensationLevel * gain);
+            std::fill_n (offsets, count, o);
+
+            for (int i = 0; i < count; ++i)
+            {
+                driven[2 * i] = gain * l[i] + o;
+                driven[2 * i + 1] = gain * r[i] + o;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float d = drive.step();
+                const float beta = bias.step();
+                toneChunk[i] = tone.step();
+                mixChunk[i] = mix.step();
+
+                controlsMoved = driveCache.refreshGain (d) || controlsMoved;
+                const float o = maxBiasOffset * beta;
+                controlsMoved = driveCache.noteOffset (o) || controlsMoved;
+                compensationArguments[i] = compensationLevel * driveCache.gain;
+                offsets[i] = o;
+
+                const Stereo h = driveCache.gain * Stereo::of (l[i], r[i]) + o;
+                h.toPair (driven + 2 * i);
+            }
         }
 
         tanhEach (driven, curved, 2 * count);

@@ -39,7 +39,7 @@ bool sameBits (float a, float b)
 }
 
 /** Blocks of awkward sizes, with targets that jump, hold still or stay put long enough to
-    settle; a sine from the bass to the top octave under noise, from quiet to hard-driven, so
+    settle exactly; a sine from the bass to the top octave under noise, from quiet to hard-driven, so
     every path of a stage carries a full-scale signal; silent stretches after loud ones (to
     reach the state flushing) and blocks with identical channels. */
 void expectSameBits (Case& c, double sampleRate)
@@ -51,14 +51,19 @@ void expectSameBits (Case& c, double sampleRate)
     Targets targets { 0.5f, 0.5f, 0.5f, 0.5f };
     double phase = 0.0;
 
-    for (int block = 0; block < 120; ++block)
+    // The first blocks run with the controls as prepared (settled from the start), the last
+    // ones long enough with the targets held for every glide to arrive exactly.
+    constexpr int heldBlocks = 30, heldBlockSize = 4096;
+
+    for (int block = 0; block < 120 + heldBlocks; ++block)
     {
-        const int n = sizes[block % 10];
+        const int n = block < 120 ? sizes[block % 10] : heldBlockSize;
 
         if (block % 3 == 0 && block < 80)
             targets = { unit (random), unit (random), unit (random), unit (random) };
 
-        c.setTargets (targets);
+        if (block >= 3)
+            c.setTargets (targets);
 
         const float level = (block % 11 == 5 || block % 11 == 6) ? 0.0f : 0.02f + 2.5f * unit (random) * unit (random);
         const bool identicalChannels = block % 13 == 4;
