@@ -249,6 +249,47 @@ TEST (OnePole, CoversSixtyThreePercentOfAStepInOneTimeConstant)
     }
 }
 
+TEST (OnePole, ComesToRestAndStaysThereOnceItSaysSo)
+{
+    // The stages skip the steps of a settled glide, which is only right if a settled glide
+    // would never move again; and every glide must come to rest, or nothing is ever skipped.
+    struct Case
+    {
+        double sampleRate;
+        float timeConstantMs, from, to;
+    };
+
+    for (const auto c : { Case { 48000.0, 30.0f, 0.0f, 1.0f }, Case { 96000.0, 30.0f, 0.5f, 0.45f },
+                          Case { 44100.0, 40.0f, 1.0f, 0.0f }, Case { 384000.0, 40.0f, 0.123f, 0.987f },
+                          Case { 8000.0, 30.0f, 0.7f, 0.7f } })
+    {
+        SCOPED_TRACE (std::to_string (c.sampleRate) + " Hz, to " + std::to_string (c.to));
+        bv::OnePole smoother;
+        smoother.prepare (c.sampleRate, c.timeConstantMs);
+        smoother.setCurrentAndTarget (c.from);
+        smoother.setTarget (c.to);
+
+        int steps = 0;
+        const int limit = (int) (c.sampleRate * 10.0);
+
+        while (! smoother.isSettled() && steps < limit)
+        {
+            smoother.step();
+            ++steps;
+        }
+
+        // In float the rest point lies where a step's move rounds away: within half an ulp
+        // divided by (1 - coefficient) of the target, 0.05 % of the range at the highest rate.
+        ASSERT_TRUE (smoother.isSettled());
+        EXPECT_NEAR (smoother.getCurrent(), c.to, 1.0e-3);
+
+        const float rest = smoother.getCurrent();
+
+        for (int i = 0; i < 10000; ++i)
+            ASSERT_EQ (smoother.step(), rest);
+    }
+}
+
 TEST (DcBlocker, RemovesAConstantWithATenHertzCornerAndKeepsTheBand)
 {
     for (const double sampleRate : { 8000.0, 48000.0, 384000.0 })
