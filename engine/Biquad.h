@@ -149,6 +149,42 @@ public:
         return y;
     }
 
+    /** Two left/right pairs of sections side by side: lower's (its first two lanes) in the first
+        two lanes, upper's in the other two, designs and state. */
+    static StereoBiquad stacked (const StereoBiquad& lower, const StereoBiquad& upper) noexcept
+    {
+        StereoBiquad both = lower;
+        both.b0 = Stereo::pair (lower.b0, upper.b0);
+        both.b1 = Stereo::pair (lower.b1, upper.b1);
+        both.b2 = Stereo::pair (lower.b2, upper.b2);
+        both.a1 = Stereo::pair (lower.a1, upper.a1);
+        both.a2 = Stereo::pair (lower.a2, upper.a2);
+        both.z1 = Stereo::pair (lower.z1, upper.z1);
+        both.z2 = Stereo::pair (lower.z2, upper.z2);
+        return both;
+    }
+
+    /** The pair in the second two lanes, moved to the first two. */
+    StereoBiquad upperHalf() const noexcept
+    {
+        StereoBiquad half = *this;
+
+        for (auto* member : { &half.b0, &half.b1, &half.b2, &half.a1, &half.a2, &half.z1, &half.z2 })
+            *member = member->upperPair();
+
+        return half;
+    }
+
+    /** A new design for the second two lanes; the first two keep theirs. */
+    void loadUpperCoefficients (const Biquad& left, const Biquad& right) noexcept
+    {
+        b0 = Stereo::lowerAndUpper (b0, Stereo::ofTwoPairs (0.0f, 0.0f, left.b0, right.b0));
+        b1 = Stereo::lowerAndUpper (b1, Stereo::ofTwoPairs (0.0f, 0.0f, left.b1, right.b1));
+        b2 = Stereo::lowerAndUpper (b2, Stereo::ofTwoPairs (0.0f, 0.0f, left.b2, right.b2));
+        a1 = Stereo::lowerAndUpper (a1, Stereo::ofTwoPairs (0.0f, 0.0f, left.a1, right.a1));
+        a2 = Stereo::lowerAndUpper (a2, Stereo::ofTwoPairs (0.0f, 0.0f, left.a2, right.a2));
+    }
+
 private:
     Stereo b0, b1, b2, a1, a2;
     Stereo z1, z2;

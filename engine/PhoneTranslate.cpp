@@ -44,10 +44,12 @@ void PhoneTranslate::updateCoeffs (float amount) noexcept
 void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right, float* leftSamples,
                                     float* rightSamples, int numSamples) noexcept
 {
-    // Each chunk runs in two passes: the harmonic path and the sum s, then the tone filters over
-    // the sums. Each pass is a short chain per sample, so the processor overlaps many samples.
+    // The block runs in chunks, each in two passes: the harmonic path and the sum s, then the tone
+    // filters over the sums. The tone pass of one chunk runs beside the harmonic pass of the next,
+    // in the other two lanes, so each filter step does the work of two: only the first chunk's
+    // harmonic pass and the last chunk's tone pass run alone.
     constexpr int chunkSize = 64;
-    float amounts[chunkSize];
+    float amounts[2][chunkSize];
 
     StereoBiquad bassBand (left.bassBand, right.bassBand);
     StereoBiquad harmonicHighPass (left.harmonicHighPass, right.harmonicHighPass);
@@ -60,48 +62,125 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     OnePole amount = left.amountSmoother;
     float lastAmount = left.lastAmount;
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    // A new design for the tone filters when the amount has moved far enough, at the sample whose
+    // tone filters it first reaches; returns whether it came.
+    const auto redesignFor = [&] (float a) noexcept
     {
-        const int count = std::min (chunkSize, numSamples - start);
-        float* const l = leftSamples + start;
-        float* const r = rightSamples + start;
+        if (std::abs (a - lastAmount) <= redesignThreshold)
+            return false;
 
-        // Once the glide has come to rest its steps would return the same value.
-        if (amount.isSettled())
-            std::fill_n (amounts, count, amount.getCurrent());
-        else
-            for (int i = 0; i < count; ++i)
-                amounts[i] = amount.step();
+        left.updateCoeffs (a);
+        lastAmount = a;
+        return true;
+    };
 
+    const auto harmonicPassAlone = [&] (float* l, float* r, const float* chunkAmounts, int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
-            const float a = amounts[i];
             const Stereo x = Stereo::of (l[i], r[i]);
             const Stereo h = harmonicDc.process (harmonics (bassBand.process (x)));
-            const Stereo s = x + harmonicAmount * a * harmonicLowPass.process (harmonicHighPass.process (h));
+            const Stereo s = x + harmonicAmount * chunkAmounts[i] * harmonicLowPass.process (harmonicHighPass.process (h));
             l[i] = s.left();
             r[i] = s.right();
         }
+    };
 
+    const auto tonePassAlone = [&] (float* l, float* r, const float* chunkAmounts, int count) noexcept
+    {
         for (int i = 0; i < count; ++i)
         {
-            const float a = amounts[i];
-
-            if (std::abs (a - lastAmount) > redesignThreshold)
+            if (redesignFor (chunkAmounts[i]))
             {
-                left.updateCoeffs (a);
-                lastAmount = a;
                 clarityPeak.loadCoefficients (left.clarityPeak, left.clarityPeak);
                 midPeak.loadCoefficients (left.midPeak, left.midPeak);
                 subShelf.loadCoefficients (left.subShelf, left.subShelf);
             }
 
-            const Stereo s = Stereo::of (l[i], r[i]);
-            const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (s)));
+            const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (Stereo::of (l[i], r[i]))));
             l[i] = out.left();
             r[i] = out.right();
         }
+    };
+
+    // The harmonic pass over (l, r) in the first two lanes and the tone pass over the earlier
+    // chunk's (toneL, toneR) in the other two, count samples of each.
+    const auto bothPasses = [&] (float* l, float* r, const float* chunkAmounts, float* toneL, float* toneR,
+                                 const float* toneAmounts, int count) noexcept
+    {
+        StereoBiquad first = StereoBiquad::stacked (bassBand, clarityPeak);
+        StereoBiquad second = StereoBiquad::stacked (harmonicHighPass, midPeak);
+        StereoBiquad third = StereoBiquad::stacked (harmonicLowPass, subShelf);
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (redesignFor (toneAmounts[i]))
+            {
+                first.loadUpperCoefficients (left.clarityPeak, left.clarityPeak);
+                second.loadUpperCoefficients (left.midPeak, left.midPeak);
+                third.loadUpperCoefficients (left.subShelf, left.subShelf);
+            }
+
+            const Stereo x = Stereo::of (l[i], r[i]);
+            const Stereo y1 = first.process (Stereo::pair (x, Stereo::of (toneL[i], toneR[i])));
+            const Stereo h = harmonicDc.process (harmonics (y1));
+            const Stereo y3 = third.process (second.process (Stereo::lowerAndUpper (h, y1)));
+            const Stereo s = x + harmonicAmount * chunkAmounts[i] * y3;
+            l[i] = s.left();
+            r[i] = s.right();
+
+            float lanes[4];
+            y3.toLanes (lanes);
+            toneL[i] = lanes[2];
+            toneR[i] = lanes[3];
+        }
+
+        bassBand = first;
+        harmonicHighPass = second;
+        harmonicLowPass = third;
+        clarityPeak = first.upperHalf();
+        midPeak = second.upperHalf();
+        subShelf = third.upperHalf();
+    };
+
+    float* pendingL = nullptr;
+    float* pendingR = nullptr;
+    int pendingCount = 0;
+    int pendingSlot = 0;
+
+    for (int start = 0; start < numSamples; start += chunkSize)
+    {
+        const int count = std::min (chunkSize, numSamples - start);
+        float* const l = leftSamples + start;
+        float* const r = rightSamples + start;
+        const int slot = 1 - pendingSlot;
+        float* const chunkAmounts = amounts[slot];
+
+        // Once the glide has come to rest its steps would return the same value.
+        if (amount.isSettled())
+            std::fill_n (chunkAmounts, count, amount.getCurrent());
+        else
+            for (int i = 0; i < count; ++i)
+                chunkAmounts[i] = amount.step();
+
+        if (pendingCount == 0)
+        {
+            harmonicPassAlone (l, r, chunkAmounts, count);
+        }
+        else
+        {
+            // The pending chunk is a whole one; this one may be shorter.
+            bothPasses (l, r, chunkAmounts, pendingL, pendingR, amounts[pendingSlot], count);
+            tonePassAlone (pendingL + count, pendingR + count, amounts[pendingSlot] + count, pendingCount - count);
+        }
+
+        pendingL = l;
+        pendingR = r;
+        pendingCount = count;
+        pendingSlot = slot;
     }
+
+    tonePassAlone (pendingL, pendingR, amounts[pendingSlot], pendingCount);
 
     bassBand.storeState (left.bassBand, right.bassBand);
     harmonicHighPass.storeState (left.harmonicHighPass, right.harmonicHighPass);

@@ -51,6 +51,12 @@ struct Stereo
     /** The second pair of each: a's in the first two lanes, b's in the other two. */
     static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
 
+    /** The first pair of lower and the second pair of upper, each in its own lanes. */
+    static Stereo lowerAndUpper (Stereo lower, Stereo upper) noexcept
+    {
+        return { _mm_shuffle_ps (lower.v, upper.v, _MM_SHUFFLE (3, 2, 1, 0)) };
+    }
+
     /** All four lanes into four consecutive floats. */
     void toLanes (float* lanes) const noexcept { _mm_storeu_ps (lanes, v); }
 
@@ -73,6 +79,7 @@ struct Stereo
     static Stereo pair (Stereo a, Stereo b) noexcept { return { a.l, a.r, b.l, b.r }; }
     Stereo upperPair() const noexcept { return { l2, r2, l2, r2 }; }
     static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { a.l2, a.r2, b.l2, b.r2 }; }
+    static Stereo lowerAndUpper (Stereo lower, Stereo upper) noexcept { return { lower.l, lower.r, upper.l2, upper.r2 }; }
 
     void toLanes (float* lanes) const noexcept
     {
