@@ -48,8 +48,10 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     // filters over the sums. The tone pass of one chunk runs beside the harmonic pass of the next,
     // in the other two lanes, so each filter step does the work of two: only the first chunk's
     // harmonic pass and the last chunk's tone pass run alone.
-    constexpr int chunkSize = 64;
-    float amounts[2][chunkSize];
+    // Small blocks take smaller chunks, so most of their samples still run two passes at once.
+    constexpr int longestChunk = 64, shortestChunk = 16;
+    const int chunkSize = std::clamp (numSamples / 4, shortestChunk, longestChunk);
+    float amounts[2][longestChunk];
 
     StereoBiquad bassBand (left.bassBand, right.bassBand);
     StereoBiquad harmonicHighPass (left.harmonicHighPass, right.harmonicHighPass);
