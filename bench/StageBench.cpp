@@ -1,9 +1,11 @@
 // Each stage of the chain on its own, left and right together over a 48 kHz block of 512 samples
-// (the valve stage over the 1024 oversampled ones), with the settings of "Phone Speaker Master".
+// (the valve stage over the 1024 oversampled ones), with the settings of "Phone Speaker Master",
+// and the phone check's four filters over the mono sum.
 // Shows where the chain's time goes; "realtime" is seconds of stereo audio per CPU second.
 
 #include "NoiseSource.h"
 #include "engine/AirBand.h"
+#include "engine/Biquad.h"
 #include "engine/DepthStage.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/PhoneTranslate.h"
@@ -107,3 +109,21 @@ BENCHMARK (valveStage)->Name ("Stage/ValveAt2x");
 BENCHMARK (depthStage)->Name ("Stage/Depth");
 BENCHMARK (phoneTranslate)->Name ("Stage/PhoneTranslate");
 BENCHMARK (oversampling)->Name ("Stage/OversamplingUpAndDownWetAndDry");
+
+namespace
+{
+void phoneCheckFilters (benchmark::State& state)
+{
+    bv::Biquad sections[4];
+    sections[0].designHighPass (380.0f, hostRate, 0.8f);
+    sections[1].designHighPass (380.0f, hostRate, 0.8f);
+    sections[2].designLowPass (7500.0f, hostRate, 0.7f);
+    sections[3].designPeaking (1500.0f, hostRate, 1.2f, 3.0f);
+    bv::Biquad* const cascade[] = { &sections[0], &sections[1], &sections[2], &sections[3] };
+
+    runStage (state, blockSize, [&] (float* l, float*, int n) { bv::processCascadeOfFour (cascade, l, n); });
+}
+
+} // namespace
+
+BENCHMARK (phoneCheckFilters)->Name ("Stage/PhoneCheckFilters");

@@ -103,4 +103,46 @@ void Biquad::designHighShelf (float frequency, double sampleRate, float slope, f
                    2.0f * ((a - 1.0f) - (a + 1.0f) * cs),
                    (a + 1.0f) - (a - 1.0f) * cs - twoSqrtAAlpha);
 }
+
+void processCascadeOfFour (Biquad* const* sections, float* samples, int n) noexcept
+{
+    constexpr int numSections = 4, shortestChunk = 8, longestChunk = 64;
+    const int chunk = std::clamp (n / 16, shortestChunk, longestChunk);
+    const int numChunks = n / chunk;
+    float idle[longestChunk] = {}; // where a lane without a chunk reads and writes
+
+    for (int step = 0; numChunks > 0 && step < numChunks + numSections - 1; ++step)
+    {
+        float* lane[numSections];
+        bool active[numSections];
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            const int c = step - k;
+            active[k] = c >= 0 && c < numChunks;
+            lane[k] = active[k] ? samples + c * chunk : idle;
+        }
+
+        StereoBiquad filters (*sections[0], *sections[1], *sections[2], *sections[3]);
+
+        for (int i = 0; i < chunk; ++i)
+        {
+            float y[numSections];
+            filters.process (Stereo::ofTwoPairs (lane[0][i], lane[1][i], lane[2][i], lane[3][i])).toLanes (y);
+
+            for (int k = 0; k < numSections; ++k)
+                lane[k][i] = y[k];
+        }
+
+        Biquad stepped[] = { *sections[0], *sections[1], *sections[2], *sections[3] };
+        filters.storeState (stepped[0], stepped[1], stepped[2], stepped[3]);
+
+        for (int k = 0; k < numSections; ++k)
+            if (active[k])
+                *sections[k] = stepped[k];
+    }
+
+    for (int i = numChunks * chunk; i < n; ++i)
+        samples[i] = sections[3]->process (sections[2]->process (sections[1]->process (sections[0]->process (samples[i]))));
+}
 } // namespace bv

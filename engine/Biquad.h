@@ -189,4 +189,11 @@ private:
     Stereo b0, b1, b2, a1, a2;
     Stereo z1, z2;
 };
+
+/** Four sections one after the other over a mono signal in place, exactly as calling each one's
+    process() in turn on every sample. The signal is cut into equal chunks that pass the sections
+    as a wavefront, one section per lane: while section k takes chunk c, section k + 1 takes chunk
+    c - 1, so each four-lane step does the work of four sections. What is left after the whole
+    chunks runs sample by sample. */
+void processCascadeOfFour (Biquad* const* sections, float* samples, int numSamples) noexcept;
 } // namespace bv

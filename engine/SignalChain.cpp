@@ -338,28 +338,32 @@ void BrevaneProcessor::applyOutputGain (int n) noexcept
 
 void BrevaneProcessor::runPhoneCheck (int n) noexcept
 {
-    // Its filters run on local copies, so their state stays in registers, with no library call in
-    // between to save it around.
     float* left = workBuffer.getWritePointer (0);
     float* right = workBuffer.getWritePointer (1);
-    auto checkHp1 = phoneCheckHp1, checkHp2 = phoneCheckHp2, checkLp = phoneCheckLp, checkPeak = phoneCheckPeak;
 
-    // In two passes, each a short chain per sample, so the processor overlaps many samples: the
-    // mono sum through the high-passes (kept in the left channel), then the rest.
+    // The mono sum, kept in the left channel, through the speaker's four filters, then its
+    // saturation into both channels.
     for (int i = 0; i < n; ++i)
-        left[i] = checkHp2.process (checkHp1.process (0.5f * (left[i] + right[i])));
+        left[i] = 0.5f * (left[i] + right[i]);
 
-    for (int i = 0; i < n; ++i)
+    bv::Biquad* const filters[] = { &phoneCheckHp1, &phoneCheckHp2, &phoneCheckLp, &phoneCheckPeak };
+    bv::processCascadeOfFour (filters, left, n);
+
+    int i = 0;
+
+    for (; i + 4 <= n; i += 4)
     {
-        const float y = checkPeak.process (checkLp.process (left[i]));
-        const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * y);
-        left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
+        const auto z = bv::clampTo (phoneCheckDrive * bv::Stereo::fromLanes (left + i), -softClipLimit, softClipLimit);
+        const auto limited = bv::padeTanh (z) / phoneCheckDrive;
+        limited.toLanes (left + i);
+        limited.toLanes (right + i);
     }
 
-    phoneCheckHp1 = checkHp1;
-    phoneCheckHp2 = checkHp2;
-    phoneCheckLp = checkLp;
-    phoneCheckPeak = checkPeak;
+    for (; i < n; ++i)
+    {
+        const float z = juce::jlimit (-softClipLimit, softClipLimit, phoneCheckDrive * left[i]);
+        left[i] = right[i] = bv::padeTanh (z) / phoneCheckDrive;
+    }
 }
 
 void BrevaneProcessor::crossfadeBypass (int n) noexcept

@@ -57,7 +57,8 @@ struct Stereo
         return { _mm_shuffle_ps (lower.v, upper.v, _MM_SHUFFLE (3, 2, 1, 0)) };
     }
 
-    /** All four lanes into four consecutive floats. */
+    /** Four consecutive floats into the four lanes, and back. */
+    static Stereo fromLanes (const float* lanes) noexcept { return { _mm_loadu_ps (lanes) }; }
     void toLanes (float* lanes) const noexcept { _mm_storeu_ps (lanes, v); }
 
     float left() const noexcept { return _mm_cvtss_f32 (v); }
@@ -80,6 +81,8 @@ struct Stereo
     Stereo upperPair() const noexcept { return { l2, r2, l2, r2 }; }
     static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { a.l2, a.r2, b.l2, b.r2 }; }
     static Stereo lowerAndUpper (Stereo lower, Stereo upper) noexcept { return { lower.l, lower.r, upper.l2, upper.r2 }; }
+
+    static Stereo fromLanes (const float* lanes) noexcept { return { lanes[0], lanes[1], lanes[2], lanes[3] }; }
 
     void toLanes (float* lanes) const noexcept
     {

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
+#include <random>
+#include <cstring>
 #include <cmath>
 #include <string>
 
@@ -287,6 +290,46 @@ TEST (OnePole, ComesToRestAndStaysThereOnceItSaysSo)
 
         for (int i = 0; i < 10000; ++i)
             ASSERT_EQ (smoother.step(), rest);
+    }
+}
+
+TEST (Biquad, ACascadeOfFourRunAsAWavefrontGivesTheBitsOfOneSampleAtATime)
+{
+    // Blocks of every awkward size in a row (fewer samples than one chunk, whole chunks, a
+    // remainder after them), so the state handed from block to block is checked too; loud
+    // stretches and silent ones, so the states also reach the flush to zero.
+    auto design = [] (bv::Biquad (&sections)[4])
+    {
+        sections[0].designHighPass (380.0f, 48000.0, 0.8f);
+        sections[1].designHighPass (380.0f, 48000.0, 0.8f);
+        sections[2].designLowPass (7500.0f, 48000.0, 0.7f);
+        sections[3].designPeaking (1500.0f, 48000.0, 1.2f, 3.0f);
+    };
+
+    bv::Biquad reference[4], wavefront[4];
+    design (reference);
+    design (wavefront);
+    bv::Biquad* const sections[] = { &wavefront[0], &wavefront[1], &wavefront[2], &wavefront[3] };
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (const int n : { 1, 7, 8, 9, 15, 16, 17, 64, 127, 128, 129, 333, 512, 1024, 1031, 4096, 5, 0, 700 })
+    {
+        SCOPED_TRACE (n);
+        const float level = n == 1024 ? 0.0f : (n % 2 == 0 ? 0.9f : 1.0e-3f);
+        std::vector<float> expected ((size_t) n), actual ((size_t) n);
+
+        for (int i = 0; i < n; ++i)
+            expected[(size_t) i] = actual[(size_t) i] = level * noise (random);
+
+        for (auto& x : expected)
+            x = reference[3].process (reference[2].process (reference[1].process (reference[0].process (x))));
+
+        bv::processCascadeOfFour (sections, actual.data(), n);
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+            ASSERT_EQ (std::memcmp (&expected[i], &actual[i], sizeof (float)), 0) << "sample " << i;
     }
 }
 
