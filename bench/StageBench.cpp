@@ -102,16 +102,7 @@ void oversampling (benchmark::State& state)
                   oversampler.processDown (l, r, dry.getWritePointer (0), dry.getWritePointer (1), n);
               });
 }
-} // namespace
 
-BENCHMARK (airBand)->Name ("Stage/AirBand");
-BENCHMARK (valveStage)->Name ("Stage/ValveAt2x");
-BENCHMARK (depthStage)->Name ("Stage/Depth");
-BENCHMARK (phoneTranslate)->Name ("Stage/PhoneTranslate");
-BENCHMARK (oversampling)->Name ("Stage/OversamplingUpAndDownWetAndDry");
-
-namespace
-{
 void phoneCheckFilters (benchmark::State& state)
 {
     bv::Biquad sections[4];
@@ -123,7 +114,11 @@ void phoneCheckFilters (benchmark::State& state)
 
     runStage (state, blockSize, [&] (float* l, float*, int n) { bv::processCascadeOfFour (cascade, l, n); });
 }
-
 } // namespace
 
+BENCHMARK (airBand)->Name ("Stage/AirBand");
+BENCHMARK (valveStage)->Name ("Stage/ValveAt2x");
+BENCHMARK (depthStage)->Name ("Stage/Depth");
+BENCHMARK (phoneTranslate)->Name ("Stage/PhoneTranslate");
+BENCHMARK (oversampling)->Name ("Stage/OversamplingUpAndDownWetAndDry");
 BENCHMARK (phoneCheckFilters)->Name ("Stage/PhoneCheckFilters");
