@@ -84,11 +84,42 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
 
+        // The two harmonic generators; the brightness comes from brightnessAt (i), which a
+        // resting glide makes the same for every sample, so its products are then worked out
+        // once for the chunk.
+        const auto generateHarmonics = [&] (auto brightnessAt) noexcept
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float b = brightnessAt (i);
+                const Stereo x = Stereo::of (l[i], r[i]);
+
+                // hp in the first two lanes, the weight band's l in the other two; both soft
+                // clippers then run in one step, on m * hp and on 2 * l.
+                const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
+                const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
+                const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
+
+                const Stereo e = clipped / m - bands;
+                const Stereo s = x + exciterAmount * b * e;
+
+                const Stereo g = 0.5f * clipped.upperPair();
+                const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
+                weightDcBlock.process (h).toPair (weights + 2 * i);
+
+                activity = activityDecay * activity + activityGain * b * absOf (e);
+                l[i] = s.left();
+                r[i] = s.right();
+            }
+        };
+
         // Once both glides have come to rest their steps would return the same values.
         if (brightness.isSettled() && warmth.isSettled())
         {
-            std::fill_n (brightnessChunk, count, brightness.getCurrent());
+            const float b = brightness.getCurrent();
+            std::fill_n (brightnessChunk, count, b);
             std::fill_n (warmthChunk, count, warmth.getCurrent());
+            generateHarmonics ([b] (int) { return b; });
         }
         else
         {
@@ -97,29 +128,8 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
                 brightnessChunk[i] = brightness.step();
                 warmthChunk[i] = warmth.step();
             }
-        }
 
-        for (int i = 0; i < count; ++i)
-        {
-            const float b = brightnessChunk[i];
-            const Stereo x = Stereo::of (l[i], r[i]);
-
-            // hp in the first two lanes, the weight band's l in the other two; both soft clippers
-            // then run in one step, on m * hp and on 2 * l.
-            const Stereo bands = bandsSecond.process (bandsFirst.process (Stereo::pair (x, x)));
-            const float m = exciterDrivePerBrightness * b + exciterBaseDrive;
-            const Stereo clipped = padeTanh (clampTo (Stereo::ofTwoPairs (m, m, 2.0f, 2.0f) * bands, -clipLimit, clipLimit));
-
-            const Stereo e = clipped / m - bands;
-            const Stereo s = x + exciterAmount * b * e;
-
-            const Stereo g = 0.5f * clipped.upperPair();
-            const Stereo h = g * g * selectNonNegative (g, 1.0f, negativeWeightScale);
-            weightDcBlock.process (h).toPair (weights + 2 * i);
-
-            activity = activityDecay * activity + activityGain * b * absOf (e);
-            l[i] = s.left();
-            r[i] = s.right();
+            generateHarmonics ([&brightnessChunk] (int i) { return brightnessChunk[i]; });
         }
 
         for (int i = 0; i < count; ++i)
