@@ -44,12 +44,13 @@ constexpr float airMeterScale = 40.0f;
 constexpr float tubeMeterScale = 4.0f;
 
 /** The ceiling over one channel: the samples past the knee are gathered, their tanh taken in
-    lanes, and each is put back as knee + range tanh ((|x| - knee) / range) with its sign. */
+    lanes, and each is put back as knee + range tanh ((|x| - knee) / range) with its sign. Four
+    samples at a time are looked at first, and passed over when none is past the knee. */
 void applyCeiling (float* samples, int numSamples, int* positions, float* arguments) noexcept
 {
     int count = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto gather = [&] (int i) noexcept
     {
         const float v = std::abs (samples[i]);
 
@@ -59,15 +60,25 @@ void applyCeiling (float* samples, int numSamples, int* positions, float* argume
             arguments[count] = (v - ceilingKnee) / ceilingRange;
             ++count;
         }
-    }
+    };
+
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+        if (bv::anyAbove (bv::absOf (bv::Stereo::fromLanes (samples + i)), ceilingKnee))
+            for (int j = i; j < i + 4; ++j)
+                gather (j);
+
+    for (; i < numSamples; ++i)
+        gather (i);
 
     bv::tanhEach (arguments, arguments, count);
 
     for (int j = 0; j < count; ++j)
     {
-        const int i = positions[j];
+        const int at = positions[j];
         const float limited = ceilingKnee + ceilingRange * arguments[j];
-        samples[i] = samples[i] < 0.0f ? -limited : limited;
+        samples[at] = samples[at] < 0.0f ? -limited : limited;
     }
 }
 
@@ -75,9 +86,24 @@ void applyCeiling (float* samples, int numSamples, int* positions, float* argume
     long after it passed; such samples are treated as silence. Returns the block's peak. */
 float copyAsFinite (const float* source, float* destination, int numSamples) noexcept
 {
+    auto peaks = bv::Stereo::both (0.0f);
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto x = bv::keepFinite (bv::Stereo::fromLanes (source + i));
+        x.toLanes (destination + i);
+        peaks = bv::maxOf (peaks, bv::absOf (x));
+    }
+
+    float lanes[4];
+    peaks.toLanes (lanes);
     float peak = 0.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (const float p : lanes)
+        peak = peak < p ? p : peak;
+
+    for (; i < numSamples; ++i)
     {
         const float x = std::isfinite (source[i]) ? source[i] : 0.0f;
         const float magnitude = std::abs (x);

@@ -137,6 +137,18 @@ inline Stereo snapToZero (Stereo x) noexcept
     return { _mm_and_ps (outside, x.v) };
 }
 
+/** std::isfinite (x) ? x : 0 per lane (x - x is 0 exactly when x is finite). */
+inline Stereo keepFinite (Stereo x) noexcept
+{
+    return { _mm_and_ps (_mm_cmpeq_ps (_mm_sub_ps (x.v, x.v), _mm_setzero_ps()), x.v) };
+}
+
+/** True when any lane is above limit. */
+inline bool anyAbove (Stereo x, float limit) noexcept
+{
+    return _mm_movemask_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (limit))) != 0;
+}
+
 /** x >= 0 ? whenNonNegative : otherwise per lane. */
 inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
 {
@@ -192,6 +204,16 @@ inline Stereo flushBelow (Stereo x, float threshold) noexcept
 inline Stereo snapToZero (Stereo x) noexcept
 {
     return detail::perLane (x, [] (float s) { return (s < -1.0e-8f || s > 1.0e-8f) ? s : 0.0f; });
+}
+
+inline Stereo keepFinite (Stereo x) noexcept
+{
+    return detail::perLane (x, [] (float s) { return std::isfinite (s) ? s : 0.0f; });
+}
+
+inline bool anyAbove (Stereo x, float limit) noexcept
+{
+    return x.l > limit || x.r > limit || x.l2 > limit || x.r2 > limit;
 }
 
 inline Stereo selectNonNegative (Stereo x, float whenNonNegative, float otherwise) noexcept
