@@ -63,6 +63,7 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     constexpr int chunkSize = 64;
     float brightnessChunk[chunkSize], warmthChunk[chunkSize];
     float weights[2 * chunkSize]; // d, left and right interleaved
+    float pairs[2 * chunkSize];   // the chunk's samples, left and right interleaved
 
     StereoBiquad airShelf (left.airShelf, right.airShelf);
     StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
@@ -83,6 +84,7 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
         const int count = std::min (chunkSize, numSamples - start);
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
+        interleave (l, r, pairs, count);
 
         // The two harmonic generators; the brightness comes from brightnessAt (i), which a
         // resting glide makes the same for every sample, so its products are then worked out
@@ -92,7 +94,7 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
             for (int i = 0; i < count; ++i)
             {
                 const float b = brightnessAt (i);
-                const Stereo x = Stereo::of (l[i], r[i]);
+                const Stereo x = Stereo::fromPair (pairs + 2 * i);
 
                 // hp in the first two lanes, the weight band's l in the other two; both soft
                 // clippers then run in one step, on m * hp and on 2 * l.
@@ -108,8 +110,7 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
                 weightDcBlock.process (h).toPair (weights + 2 * i);
 
                 activity = activityDecay * activity + activityGain * b * absOf (e);
-                l[i] = s.left();
-                r[i] = s.right();
+                s.toPair (pairs + 2 * i);
             }
         };
 
@@ -148,12 +149,12 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
                 warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
             }
 
-            const Stereo t = presencePeak.process (airShelf.process (Stereo::of (l[i], r[i])));
+            const Stereo t = presencePeak.process (airShelf.process (Stereo::fromPair (pairs + 2 * i)));
             const Stereo u = t + weightAmount * w * Stereo::fromPair (weights + 2 * i);
-            const Stereo out = warmthDip.process (warmthShelf.process (u));
-            l[i] = out.left();
-            r[i] = out.right();
+            warmthDip.process (warmthShelf.process (u)).toPair (pairs + 2 * i);
         }
+
+        deinterleave (pairs, l, r, count);
     }
 
     airShelf.storeState (left.airShelf, right.airShelf);

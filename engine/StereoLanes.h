@@ -241,4 +241,40 @@ inline Stereo padeTanh (Stereo x) noexcept
     const Stereo x2 = x * x;
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
+/** n left and n right samples into n left/right pairs, and back. */
+inline void interleave (const float* left, const float* right, float* pairs, int n) noexcept
+{
+    int i = 0;
+#if BV_STEREO_SSE2
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 l = _mm_loadu_ps (left + i), r = _mm_loadu_ps (right + i);
+        _mm_storeu_ps (pairs + 2 * i, _mm_unpacklo_ps (l, r));
+        _mm_storeu_ps (pairs + 2 * i + 4, _mm_unpackhi_ps (l, r));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        pairs[2 * i] = left[i];
+        pairs[2 * i + 1] = right[i];
+    }
+}
+
+inline void deinterleave (const float* pairs, float* left, float* right, int n) noexcept
+{
+    int i = 0;
+#if BV_STEREO_SSE2
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_loadu_ps (pairs + 2 * i), b = _mm_loadu_ps (pairs + 2 * i + 4);
+        _mm_storeu_ps (left + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right + i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        left[i] = pairs[2 * i];
+        right[i] = pairs[2 * i + 1];
+    }
+}
 } // namespace bv
