@@ -52,6 +52,7 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     constexpr int longestChunk = 64, shortestChunk = 16;
     const int chunkSize = std::clamp (numSamples / 4, shortestChunk, longestChunk);
     float amounts[2][longestChunk];
+    float pairs[2][2 * longestChunk]; // a chunk's samples, left and right interleaved
 
     StereoBiquad bassBand (left.bassBand, right.bassBand);
     StereoBiquad harmonicHighPass (left.harmonicHighPass, right.harmonicHighPass);
@@ -76,19 +77,18 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         return true;
     };
 
-    const auto harmonicPassAlone = [&] (float* l, float* r, const float* chunkAmounts, int count) noexcept
+    const auto harmonicPassAlone = [&] (float* samples, const float* chunkAmounts, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
-            const Stereo x = Stereo::of (l[i], r[i]);
+            const Stereo x = Stereo::fromPair (samples + 2 * i);
             const Stereo h = harmonicDc.process (harmonics (bassBand.process (x)));
             const Stereo s = x + harmonicAmount * chunkAmounts[i] * harmonicLowPass.process (harmonicHighPass.process (h));
-            l[i] = s.left();
-            r[i] = s.right();
+            s.toPair (samples + 2 * i);
         }
     };
 
-    const auto tonePassAlone = [&] (float* l, float* r, const float* chunkAmounts, int count) noexcept
+    const auto tonePassAlone = [&] (float* samples, const float* chunkAmounts, int count) noexcept
     {
         for (int i = 0; i < count; ++i)
         {
@@ -99,16 +99,14 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
                 subShelf.loadCoefficients (left.subShelf, left.subShelf);
             }
 
-            const Stereo out = subShelf.process (midPeak.process (clarityPeak.process (Stereo::of (l[i], r[i]))));
-            l[i] = out.left();
-            r[i] = out.right();
+            subShelf.process (midPeak.process (clarityPeak.process (Stereo::fromPair (samples + 2 * i)))).toPair (samples + 2 * i);
         }
     };
 
-    // The harmonic pass over (l, r) in the first two lanes and the tone pass over the earlier
-    // chunk's (toneL, toneR) in the other two, count samples of each.
-    const auto bothPasses = [&] (float* l, float* r, const float* chunkAmounts, float* toneL, float* toneR,
-                                 const float* toneAmounts, int count) noexcept
+    // The harmonic pass over samples in the first two lanes and the tone pass over the earlier
+    // chunk's in the other two, count samples of each.
+    const auto bothPasses = [&] (float* samples, const float* chunkAmounts, float* earlier, const float* toneAmounts,
+                                 int count) noexcept
     {
         StereoBiquad first = StereoBiquad::stacked (bassBand, clarityPeak);
         StereoBiquad second = StereoBiquad::stacked (harmonicHighPass, midPeak);
@@ -123,18 +121,13 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
                 third.loadUpperCoefficients (left.subShelf, left.subShelf);
             }
 
-            const Stereo x = Stereo::of (l[i], r[i]);
-            const Stereo y1 = first.process (Stereo::pair (x, Stereo::of (toneL[i], toneR[i])));
+            const Stereo x = Stereo::fromPair (samples + 2 * i);
+            const Stereo y1 = first.process (Stereo::pair (x, Stereo::fromPair (earlier + 2 * i)));
             const Stereo h = harmonicDc.process (harmonics (y1));
             const Stereo y3 = third.process (second.process (Stereo::lowerAndUpper (h, y1)));
             const Stereo s = x + harmonicAmount * chunkAmounts[i] * y3;
-            l[i] = s.left();
-            r[i] = s.right();
-
-            float lanes[4];
-            y3.toLanes (lanes);
-            toneL[i] = lanes[2];
-            toneR[i] = lanes[3];
+            s.toPair (samples + 2 * i);
+            y3.upperPair().toPair (earlier + 2 * i);
         }
 
         bassBand = first;
@@ -157,6 +150,8 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         float* const r = rightSamples + start;
         const int slot = 1 - pendingSlot;
         float* const chunkAmounts = amounts[slot];
+        float* const samples = pairs[slot];
+        interleave (l, r, samples, count);
 
         // Once the glide has come to rest its steps would return the same value.
         if (amount.isSettled())
@@ -167,13 +162,15 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
 
         if (pendingCount == 0)
         {
-            harmonicPassAlone (l, r, chunkAmounts, count);
+            harmonicPassAlone (samples, chunkAmounts, count);
         }
         else
         {
             // The pending chunk is a whole one; this one may be shorter.
-            bothPasses (l, r, chunkAmounts, pendingL, pendingR, amounts[pendingSlot], count);
-            tonePassAlone (pendingL + count, pendingR + count, amounts[pendingSlot] + count, pendingCount - count);
+            float* const earlier = pairs[pendingSlot];
+            bothPasses (samples, chunkAmounts, earlier, amounts[pendingSlot], count);
+            tonePassAlone (earlier + 2 * count, amounts[pendingSlot] + count, pendingCount - count);
+            deinterleave (earlier, pendingL, pendingR, pendingCount);
         }
 
         pendingL = l;
@@ -182,7 +179,10 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         pendingSlot = slot;
     }
 
-    tonePassAlone (pendingL, pendingR, amounts[pendingSlot], pendingCount);
+    tonePassAlone (pairs[pendingSlot], amounts[pendingSlot], pendingCount);
+
+    if (pendingCount > 0)
+        deinterleave (pairs[pendingSlot], pendingL, pendingR, pendingCount);
 
     bassBand.storeState (left.bassBand, right.bassBand);
     harmonicHighPass.storeState (left.harmonicHighPass, right.harmonicHighPass);
