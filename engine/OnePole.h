@@ -30,12 +30,12 @@ public:
     }
 
     float getCurrent() const noexcept { return current; }
+    float getTarget() const noexcept { return target; }
 
     /** True once the glide has come to rest: the next step() returns the current value, and so
         does every one after it, so a block may skip the steps. (In float the rest point can be
-        an ulp or two from the target, where a step rounds back to where it started.) */
+        a few ulps from the target, where a step rounds back to where it started.) */
     bool isSettled() const noexcept { return target + (current - target) * coefficient == current; }
-    float getTarget() const noexcept { return target; }
 
     /** Advances one sample and returns the new current value. */
     float step() noexcept

@@ -241,6 +241,7 @@ inline Stereo padeTanh (Stereo x) noexcept
     const Stereo x2 = x * x;
     return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
+
 /** n left and n right samples into n left/right pairs, and back. */
 inline void interleave (const float* left, const float* right, float* pairs, int n) noexcept
 {
