@@ -1,3 +1,4 @@
+#include "NoiseBuffer.h"
 #include "ProcessorHelpers.h"
 
 using namespace testing_support;
@@ -7,17 +8,7 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 256;
 
-juce::AudioBuffer<float> noise (int channels, int length, float level, int seed = 1)
-{
-    juce::AudioBuffer<float> audio (channels, length);
-    juce::Random random (seed);
-
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < length; ++i)
-            audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-
-    return audio;
-}
+using testing_support::noise;
 
 juce::AudioBuffer<float> sine (int channels, int length, float frequency, float level)
 {

@@ -4,6 +4,8 @@
 // own hosting classes, and the audio helpers a host-style check needs. The test program's
 // environment (FormatHostTest.cpp) points HOME at a temporary folder first.
 
+#include "../NoiseBuffer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -173,18 +175,7 @@ protected:
 };
 
 //==============================================================================
-/** White noise in [-level, level), the same for the same seed. */
-inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, float level, int seed = 1)
-{
-    juce::AudioBuffer<float> audio (numChannels, numSamples);
-    juce::Random random (seed);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-
-    return audio;
-}
+using testing_support::noise;
 
 inline juce::AudioBuffer<float> silence (int numChannels, int numSamples)
 {

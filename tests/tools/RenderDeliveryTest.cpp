@@ -1,5 +1,6 @@
 // brevane-render as a delivery tool: the common formats, loudness targets, batches and the report.
 
+#include "NoiseBuffer.h"
 #include "RenderTestSupport.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -20,16 +21,11 @@ double loudnessOfFile (const juce::File& file, const juce::File& scratch)
     return line.fromFirstOccurrenceOf ("loudness ", false, false).upToFirstOccurrenceOf (" LUFS", false, false).getDoubleValue();
 }
 
-juce::AudioBuffer<float> noise (int channels, int length, float level, int seed = 3)
+// The mixes of these tests.
+juce::AudioBuffer<float> noise (int channels, int length, float level)
 {
-    juce::AudioBuffer<float> audio (channels, length);
-    juce::Random random (seed);
-
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < length; ++i)
-            audio.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
-
-    return audio;
+    constexpr int seed = 3;
+    return testing_support::noise (channels, length, level, seed);
 }
 
 TEST_F (Renderer, EveryCommonFormatIsWrittenAndReadBack)
