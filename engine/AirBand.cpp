@@ -32,6 +32,11 @@ void AirBand::prepare (double newSampleRate) noexcept
     weightLowPass.designLowPass (weightLowPassHz, sampleRate, Biquad::butterworthQ);
     weightDcBlock.prepare (sampleRate);
 
+    airShelfAngle = BiquadAngle::of (airShelfHz, sampleRate);
+    presenceAngle = BiquadAngle::of (presenceHz, sampleRate);
+    warmthShelfAngle = BiquadAngle::of (warmthShelfHz, sampleRate);
+    warmthDipAngle = BiquadAngle::of (warmthDipHz, sampleRate);
+
     lastBrightness = -1.0f;
     lastWarmth = -1.0f;
     updateCoeffs (0.0f, 0.0f);
@@ -49,10 +54,10 @@ void AirBand::updateCoeffs (float brightness, float warmth) noexcept
     lastBrightness = brightness;
     lastWarmth = warmth;
 
-    airShelf.designHighShelf (airShelfHz, sampleRate, airShelfSlope, airShelfMaxDb * brightness);
-    presencePeak.designPeaking (presenceHz, sampleRate, presenceQ, presenceMaxDb * brightness);
-    warmthShelf.designLowShelf (warmthShelfHz, sampleRate, warmthShelfSlope, warmthShelfMaxDb * warmth);
-    warmthDip.designPeaking (warmthDipHz, sampleRate, warmthDipQ, warmthDipMaxDb * warmth);
+    airShelf.designHighShelf (airShelfAngle, airShelfSlope, airShelfMaxDb * brightness);
+    presencePeak.designPeaking (presenceAngle, presenceQ, presenceMaxDb * brightness);
+    warmthShelf.designLowShelf (warmthShelfAngle, warmthShelfSlope, warmthShelfMaxDb * warmth);
+    warmthDip.designPeaking (warmthDipAngle, warmthDipQ, warmthDipMaxDb * warmth);
 }
 
 void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, float* rightSamples,

@@ -84,6 +84,7 @@ private:
     OnePole brightnessSmoother, warmthSmoother;
     float lastBrightness = -1.0f, lastWarmth = -1.0f;
     Biquad airShelf, presencePeak, warmthShelf, warmthDip;
+    BiquadAngle airShelfAngle, presenceAngle, warmthShelfAngle, warmthDipAngle; // their fixed frequencies
     Biquad exciterHp1, exciterHp2, weightBand, weightLowPass;
     DcBlocker weightDcBlock;
     float activity = 0.0f;

@@ -8,21 +8,6 @@ namespace
 {
 constexpr float twoPi = 6.283185307179586f;
 
-struct Angle
-{
-    float cs, sn;
-};
-
-/** cos and sin of the normalised design frequency; 2 pi f is formed in float before the
-    division, exactly as the effect's filters have always been tuned. */
-Angle designAngle (float frequency, double sampleRate) noexcept
-{
-    const float rate = (float) sampleRate;
-    const float f = std::min (frequency, Biquad::maxDesignFrequencyRatio * rate);
-    const float w0 = (twoPi * f) / rate;
-    return { std::cos (w0), std::sin (w0) };
-}
-
 /** Amplitude factor A of the cookbook: gains are given in dB, A is the square root of the
     linear gain. */
 float amplitudeFromDb (float gainDb) noexcept
@@ -37,6 +22,14 @@ float shelfAlpha (float sn, float a, float slope) noexcept
 }
 } // namespace
 
+BiquadAngle BiquadAngle::of (float frequency, double sampleRate) noexcept
+{
+    const float rate = (float) sampleRate;
+    const float f = std::min (frequency, Biquad::maxDesignFrequencyRatio * rate);
+    const float w0 = (twoPi * f) / rate;
+    return { std::cos (w0), std::sin (w0) };
+}
+
 void Biquad::setNormalised (float nb0, float nb1, float nb2, float na0, float na1, float na2) noexcept
 {
     b0 = nb0 / na0;
@@ -48,7 +41,7 @@ void Biquad::setNormalised (float nb0, float nb1, float nb2, float na0, float na
 
 void Biquad::designLowPass (float frequency, double sampleRate, float q) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const auto [cs, sn] = BiquadAngle::of (frequency, sampleRate);
     const float alpha = sn / (2.0f * q);
     setNormalised ((1.0f - cs) / 2.0f, 1.0f - cs, (1.0f - cs) / 2.0f,
                    1.0f + alpha, -2.0f * cs, 1.0f - alpha);
@@ -56,7 +49,7 @@ void Biquad::designLowPass (float frequency, double sampleRate, float q) noexcep
 
 void Biquad::designHighPass (float frequency, double sampleRate, float q) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const auto [cs, sn] = BiquadAngle::of (frequency, sampleRate);
     const float alpha = sn / (2.0f * q);
     setNormalised ((1.0f + cs) / 2.0f, -(1.0f + cs), (1.0f + cs) / 2.0f,
                    1.0f + alpha, -2.0f * cs, 1.0f - alpha);
@@ -64,23 +57,38 @@ void Biquad::designHighPass (float frequency, double sampleRate, float q) noexce
 
 void Biquad::designBandPass (float frequency, double sampleRate, float q) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const auto [cs, sn] = BiquadAngle::of (frequency, sampleRate);
     const float alpha = sn / (2.0f * q);
     setNormalised (alpha, 0.0f, -alpha, 1.0f + alpha, -2.0f * cs, 1.0f - alpha);
 }
 
 void Biquad::designPeaking (float frequency, double sampleRate, float q, float gainDb) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    designPeaking (BiquadAngle::of (frequency, sampleRate), q, gainDb);
+}
+
+void Biquad::designLowShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+{
+    designLowShelf (BiquadAngle::of (frequency, sampleRate), slope, gainDb);
+}
+
+void Biquad::designHighShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+{
+    designHighShelf (BiquadAngle::of (frequency, sampleRate), slope, gainDb);
+}
+
+void Biquad::designPeaking (BiquadAngle angle, float q, float gainDb) noexcept
+{
+    const auto [cs, sn] = angle;
     const float a = amplitudeFromDb (gainDb);
     const float alpha = sn / (2.0f * q);
     setNormalised (1.0f + alpha * a, -2.0f * cs, 1.0f - alpha * a,
                    1.0f + alpha / a, -2.0f * cs, 1.0f - alpha / a);
 }
 
-void Biquad::designLowShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+void Biquad::designLowShelf (BiquadAngle angle, float slope, float gainDb) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const auto [cs, sn] = angle;
     const float a = amplitudeFromDb (gainDb);
     const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * shelfAlpha (sn, a, slope);
     setNormalised (a * ((a + 1.0f) - (a - 1.0f) * cs + twoSqrtAAlpha),
@@ -91,9 +99,9 @@ void Biquad::designLowShelf (float frequency, double sampleRate, float slope, fl
                    (a + 1.0f) + (a - 1.0f) * cs - twoSqrtAAlpha);
 }
 
-void Biquad::designHighShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept
+void Biquad::designHighShelf (BiquadAngle angle, float slope, float gainDb) noexcept
 {
-    const auto [cs, sn] = designAngle (frequency, sampleRate);
+    const auto [cs, sn] = angle;
     const float a = amplitudeFromDb (gainDb);
     const float twoSqrtAAlpha = 2.0f * std::sqrt (a) * shelfAlpha (sn, a, slope);
     setNormalised (a * ((a + 1.0f) + (a - 1.0f) * cs + twoSqrtAAlpha),

@@ -6,6 +6,18 @@
 
 namespace bv
 {
+/** cos and sin of a design's normalised frequency: all that a design needs of its frequency and
+    sample rate. A stage that redesigns a filter of fixed frequency while a control glides works
+    them out once, when it is prepared. */
+struct BiquadAngle
+{
+    float cs = 1.0f, sn = 0.0f;
+
+    /** 2 pi f is formed in float before the division, exactly as the effect's filters have
+        always been tuned; f is first held to Biquad::maxDesignFrequencyRatio of the rate. */
+    static BiquadAngle of (float frequency, double sampleRate) noexcept;
+};
+
 /** One second-order section in transposed direct form II, single precision.
 
     The designs are the Audio EQ Cookbook formulas evaluated in float, and the state is flushed
@@ -43,6 +55,11 @@ public:
     /** Shelves take the cookbook's shelf slope S (1 = steepest without overshoot). */
     void designLowShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept;
     void designHighShelf (float frequency, double sampleRate, float slope, float gainDb) noexcept;
+
+    /** The same designs from an angle worked out beforehand: the very same coefficients. */
+    void designPeaking (BiquadAngle angle, float q, float gainDb) noexcept;
+    void designLowShelf (BiquadAngle angle, float slope, float gainDb) noexcept;
+    void designHighShelf (BiquadAngle angle, float slope, float gainDb) noexcept;
 
     void reset() noexcept
     {

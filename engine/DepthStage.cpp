@@ -16,9 +16,11 @@ void DepthStage::prepare (double newSampleRate) noexcept
     depthSmoother.prepare (sampleRate, smoothingMs);
     depthSmoother.setCurrentAndTarget (0.0f);
     lastDepth = 0.0f;
+    sideShelfAngle = BiquadAngle::of (sideShelfHz, sampleRate);
+    midShelfAngle = BiquadAngle::of (midShelfHz, sampleRate);
 
-    sideShelf.designHighShelf (sideShelfHz, sampleRate, shelfSlope, 0.0f);
-    midShelf.designLowShelf (midShelfHz, sampleRate, shelfSlope, 0.0f);
+    sideShelf.designHighShelf (sideShelfAngle, shelfSlope, 0.0f);
+    midShelf.designLowShelf (midShelfAngle, shelfSlope, 0.0f);
     sideHighPass.designHighPass (sideHighPassHz, sampleRate, Biquad::butterworthQ);
 
     for (auto* filter : { &sideShelf, &midShelf, &sideHighPass })
@@ -28,8 +30,8 @@ void DepthStage::prepare (double newSampleRate) noexcept
 void DepthStage::updateCoeffs (float depth) noexcept
 {
     lastDepth = depth;
-    sideShelf.designHighShelf (sideShelfHz, sampleRate, shelfSlope, sideShelfMaxDb * depth);
-    midShelf.designLowShelf (midShelfHz, sampleRate, shelfSlope, midShelfMaxDb * depth);
+    sideShelf.designHighShelf (sideShelfAngle, shelfSlope, sideShelfMaxDb * depth);
+    midShelf.designLowShelf (midShelfAngle, shelfSlope, midShelfMaxDb * depth);
     sideHighPass.designHighPass (sideHighPassHz * depth + sideHighPassHz, sampleRate, Biquad::butterworthQ);
 }
 

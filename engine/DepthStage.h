@@ -51,5 +51,6 @@ private:
     OnePole depthSmoother;
     float lastDepth = 0.0f;
     Biquad sideShelf, midShelf, sideHighPass;
+    BiquadAngle sideShelfAngle, midShelfAngle; // the shelves' fixed frequencies
 };
 } // namespace bv

@@ -26,6 +26,9 @@ void PhoneTranslate::prepare (double newSampleRate) noexcept
     bassBand.designBandPass (bassBandHz, sampleRate, harmonicQ);
     harmonicHighPass.designHighPass (harmonicHighPassHz, sampleRate, harmonicQ);
     harmonicLowPass.designLowPass (harmonicLowPassHz, sampleRate, harmonicQ);
+    clarityAngle = BiquadAngle::of (clarityHz, sampleRate);
+    midAngle = BiquadAngle::of (midHz, sampleRate);
+    subShelfAngle = BiquadAngle::of (subShelfHz, sampleRate);
     updateCoeffs (0.0f);
     harmonicDc.prepare (sampleRate);
 
@@ -36,9 +39,9 @@ void PhoneTranslate::prepare (double newSampleRate) noexcept
 void PhoneTranslate::updateCoeffs (float amount) noexcept
 {
     lastAmount = amount;
-    clarityPeak.designPeaking (clarityHz, sampleRate, clarityQ, clarityMaxDb * amount);
-    midPeak.designPeaking (midHz, sampleRate, midQ, midMaxDb * amount);
-    subShelf.designLowShelf (subShelfHz, sampleRate, subShelfSlope, subShelfMaxDb * amount);
+    clarityPeak.designPeaking (clarityAngle, clarityQ, clarityMaxDb * amount);
+    midPeak.designPeaking (midAngle, midQ, midMaxDb * amount);
+    subShelf.designLowShelf (subShelfAngle, subShelfSlope, subShelfMaxDb * amount);
 }
 
 void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right, float* leftSamples,

@@ -77,6 +77,7 @@ private:
     float lastAmount = 0.0f;
     Biquad bassBand, harmonicHighPass, harmonicLowPass;
     Biquad clarityPeak, midPeak, subShelf;
+    BiquadAngle clarityAngle, midAngle, subShelfAngle; // their fixed frequencies
     DcBlocker harmonicDc;
 };
 } // namespace bv

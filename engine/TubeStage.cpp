@@ -1,5 +1,6 @@
 #include "engine/TubeStage.h"
 
+#include "engine/LanePow.h"
 #include "engine/LaneTanh.h"
 
 namespace bv
@@ -30,8 +31,10 @@ void TubeStage::prepare (double oversampledRate) noexcept
     lastTone = neutralTone;
     dcBlock.prepare (sampleRate);
 
-    tiltLow.designLowShelf (tiltLowHz, sampleRate, tiltSlope, 0.0f);
-    tiltHigh.designHighShelf (tiltHighHz, sampleRate, tiltSlope, 0.0f);
+    tiltLowAngle = BiquadAngle::of (tiltLowHz, sampleRate);
+    tiltHighAngle = BiquadAngle::of (tiltHighHz, sampleRate);
+    tiltLow.designLowShelf (tiltLowAngle, tiltSlope, 0.0f);
+    tiltHigh.designHighShelf (tiltHighAngle, tiltSlope, 0.0f);
     topLowPass.designLowPass (topLowPassHz, sampleRate, topLowPassQ);
 
     for (auto* filter : { &tiltLow, &tiltHigh, &topLowPass })
@@ -46,8 +49,8 @@ void TubeStage::updateCoeffs (float tone) noexcept
 {
     lastTone = tone;
     const float t = (tone - neutralTone) * tiltDbPerTone;
-    tiltLow.designLowShelf (tiltLowHz, sampleRate, tiltSlope, -t);
-    tiltHigh.designHighShelf (tiltHighHz, sampleRate, tiltSlope, t);
+    tiltLow.designLowShelf (tiltLowAngle, tiltSlope, -t);
+    tiltHigh.designHighShelf (tiltHighAngle, tiltSlope, t);
 }
 
 void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSamples, float* rightSamples,
@@ -60,7 +63,7 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
     float driven[2 * chunkSize], curved[2 * chunkSize]; // left and right interleaved
     float compensationArguments[chunkSize], offsets[chunkSize];
     float compensationTanhs[chunkSize], offsetTanhs[chunkSize];
-    float toneChunk[chunkSize], mixChunk[chunkSize];
+    float toneChunk[chunkSize], mixChunk[chunkSize], gains[chunkSize];
 
     OnePole drive = left.driveSmoother, bias = left.biasSmoother, tone = left.toneSmoother, mix = left.mixSmoother;
     float lastTone = left.lastTone;
@@ -105,6 +108,9 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         }
         else
         {
+            // The steps first, then the drive's gains four at a time, then the driven samples.
+            bool driveMoved = false;
+
             for (int i = 0; i < count; ++i)
             {
                 const float d = drive.step();
@@ -112,13 +118,30 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
                 toneChunk[i] = tone.step();
                 mixChunk[i] = mix.step();
 
-                controlsMoved = driveCache.refreshGain (d) || controlsMoved;
+                driveMoved = differs (d, driveCache.computedForDrive) || driveMoved;
+                driveCache.computedForDrive = d;
+                gains[i] = DriveCache::gainExponent (d);
+
                 const float o = maxBiasOffset * beta;
                 controlsMoved = driveCache.noteOffset (o) || controlsMoved;
-                compensationArguments[i] = compensationLevel * driveCache.gain;
                 offsets[i] = o;
+            }
 
-                const Stereo h = driveCache.gain * Stereo::of (l[i], r[i]) + o;
+            if (driveMoved)
+            {
+                powOfTenEach (gains, gains, count);
+                driveCache.gain = gains[count - 1];
+                controlsMoved = true;
+            }
+            else
+            {
+                std::fill_n (gains, count, driveCache.gain);
+            }
+
+            for (int i = 0; i < count; ++i)
+            {
+                compensationArguments[i] = compensationLevel * gains[i];
+                const Stereo h = gains[i] * Stereo::of (l[i], r[i]) + offsets[i];
                 h.toPair (driven + 2 * i);
             }
         }

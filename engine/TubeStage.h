@@ -124,9 +124,12 @@ private:
                 return false;
 
             computedForDrive = d;
-            gain = std::pow (10.0f, maxDriveDb * d / 20.0f);
+            gain = std::pow (10.0f, gainExponent (d));
             return true;
         }
+
+        /** The gain is 10 to this power: the drive control spans 0 to maxDriveDb. */
+        static float gainExponent (float d) noexcept { return maxDriveDb * d / 20.0f; }
 
         /** Notes the bias offset; true when it moved (tanhOfOffset is then stale). */
         bool noteOffset (float o) noexcept
@@ -147,6 +150,7 @@ private:
     float lastTone = 0.5f;
     DcBlocker dcBlock;
     Biquad tiltLow, tiltHigh, topLowPass;
+    BiquadAngle tiltLowAngle, tiltHighAngle; // the tilt shelves' fixed frequencies
     float glow = 0.0f;
     float envelope = 0.0f;
     DriveCache driveCache;

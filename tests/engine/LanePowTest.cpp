@@ -1,0 +1,137 @@
+// The valve's drive takes 10^x in lanes while it glides; every lane must give the very bits of
+// std::pow (10.0f, x), with and without denormals flushed (the audio thread flushes them).
+
+#include "engine/LanePow.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using bv::detail::PowOfTenForm;
+
+float fromBits (std::uint32_t bits)
+{
+    float x;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
+}
+
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+/** Every 17th float from 0 to 1 (the drive's whole range), both signs; a stride through every
+    bit pattern; the edges where the lanes hand over to the library; zeros, infinities, NaN. */
+std::vector<float> probeExponents()
+{
+    std::vector<float> exponents;
+
+    for (std::uint32_t bits = 0; bits <= bitsOf (1.0f); bits += 17)
+        for (float sign : { 1.0f, -1.0f })
+            exponents.push_back (sign * fromBits (bits));
+
+    for (std::uint64_t bits = 0; bits < (1ull << 32); bits += 65537)
+        exponents.push_back (fromBits ((std::uint32_t) bits));
+
+    for (float edge : { 32.0f, 38.0f, 45.0f })
+        for (std::int64_t offset = -64; offset <= 64; ++offset)
+            for (float sign : { 1.0f, -1.0f })
+                exponents.push_back (sign * fromBits ((std::uint32_t) ((std::int64_t) bitsOf (edge) + offset)));
+
+    for (float special : { 0.0f, -0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        exponents.push_back (special);
+
+    return exponents;
+}
+
+struct PowCase
+{
+    PowOfTenForm form;
+    bool flushDenormals;
+};
+
+void PrintTo (const PowCase& c, std::ostream* out)
+{
+    *out << (c.form == PowOfTenForm::fused ? "fused" : "plain") << (c.flushDenormals ? ", denormals flushed" : "");
+}
+
+class LanePow : public testing::TestWithParam<PowCase>
+{
+};
+
+TEST_P (LanePow, GivesTheBitsOfStdPowForEveryExponentChecked)
+{
+    // Both lane forms must match whichever form this machine's library runs: for 10^x they
+    // agree on every exponent the lanes take.
+    const auto exponents = probeExponents();
+    std::vector<float> lanes (exponents.size());
+
+    std::unique_ptr<juce::ScopedNoDenormals> flushing;
+
+    if (GetParam().flushDenormals)
+        flushing = std::make_unique<juce::ScopedNoDenormals>();
+
+    bv::detail::powOfTenEachIn (GetParam().form, exponents.data(), lanes.data(), (int) exponents.size());
+
+    int mismatches = 0;
+
+    for (size_t i = 0; i < exponents.size() && mismatches < 5; ++i)
+    {
+        const float expected = std::pow (10.0f, exponents[i]);
+
+        if (std::isnan (expected) ? ! std::isnan (lanes[i]) : bitsOf (expected) != bitsOf (lanes[i]))
+        {
+            ADD_FAILURE() << "pow (10, " << std::hexfloat << exponents[i] << ") = " << expected << ", lanes give " << lanes[i];
+            ++mismatches;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Forms, LanePow,
+                          testing::Values (PowCase { PowOfTenForm::fused, false }, PowCase { PowOfTenForm::fused, true },
+                                           PowCase { PowOfTenForm::plain, false }, PowCase { PowOfTenForm::plain, true }));
+
+TEST (LanePowEach, HandlesEveryCountAndWorksInPlace)
+{
+    // Counts around the pack width, in place, with neighbours that must stay untouched; one
+    // exponent past the lanes' range in the middle of a pack.
+    for (int count = 0; count <= 20; ++count)
+    {
+        const auto exponentAt = [] (int i) { return i == 9 ? 40.0f : 0.0731f * (float) (i - 6); };
+        std::vector<float> values ((size_t) count + 2, 7.0f);
+
+        for (int i = 0; i < count; ++i)
+            values[(size_t) i + 1] = exponentAt (i);
+
+        bv::powOfTenEach (values.data() + 1, values.data() + 1, count);
+
+        EXPECT_EQ (values.front(), 7.0f) << count;
+        EXPECT_EQ (values.back(), 7.0f) << count;
+
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (values[(size_t) i + 1], std::pow (10.0f, exponentAt (i))) << count << " values, index " << i;
+    }
+}
+
+#if BV_LANE_POW
+TEST (LanePowEach, RunsInLanesWhereTheLibraryIsTheOneTheyRepeat)
+{
+    // On x86-64 with glibc 2.28 to 2.40 the lanes must match: falling back to the library here
+    // would mean a lane form has drifted from it.
+    EXPECT_NE (bv::detail::powOfTenForm(), PowOfTenForm::library);
+}
+#endif
+} // namespace
