@@ -19,15 +19,27 @@
 
 namespace bv
 {
+/** What the caller expects of the values it hands tanhEach: it steers which branches of the
+    algorithm the lanes skip, never the result. */
+enum class TanhRange
+{
+    any,
+    nearZero,    // under 0.5199 in size, like the valve's bias offsets
+    awayFromZero // from 0.5199 up to 22 in size, like the valve's gain compensation
+};
+
 /** out[i] = std::tanh (in[i]) for count values, as many at a time as the CPU's vector
-    registers hold (4 or 8). in and out may be the same array. The valve stage calls it on a whole chunk of driven samples: one pass without
-    branches instead of a library call, with its data-dependent branches, per sample. */
-void tanhEach (const float* in, float* out, int count) noexcept;
+    registers hold (4 or 8). in and out may be the same array. The valve stage calls it on a
+    whole chunk of driven samples: one pass without branches instead of a library call, with
+    its data-dependent branches, per sample. With an expected range, each pack whose values all
+    lie in it computes only that range's branches, and any other pack all of them: the bits are
+    std::tanh's either way, only the time differs. */
+void tanhEach (const float* in, float* out, int count, TanhRange expected = TanhRange::any) noexcept;
 
 namespace detail
 {
 /** tanhEach in packs of the given width (4 or 8), so that each width the CPU runs can be
     checked; a width the CPU lacks runs in packs of 4. */
-void tanhEachInPacksOf (int lanes, const float* in, float* out, int count) noexcept;
+void tanhEachInPacksOf (int lanes, const float* in, float* out, int count, TanhRange expected = TanhRange::any) noexcept;
 } // namespace detail
 } // namespace bv

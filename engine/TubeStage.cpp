@@ -150,8 +150,8 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 
         if (controlsMoved)
         {
-            tanhEach (compensationArguments, compensationTanhs, count);
-            tanhEach (offsets, offsetTanhs, count);
+            tanhEach (compensationArguments, compensationTanhs, count, TanhRange::awayFromZero);
+            tanhEach (offsets, offsetTanhs, count, TanhRange::nearZero);
             driveCache.compensationTanh = compensationTanhs[count - 1];
             driveCache.tanhOfOffset = offsetTanhs[count - 1];
         }

@@ -1,5 +1,6 @@
 // The valve curve and the ceiling take tanh in lanes; each lane must give the very bits of
-// std::tanh, in every pack width, with and without denormals flushed (the audio thread flushes).
+// std::tanh, in every pack width, with and without denormals flushed (the audio thread flushes),
+// whatever range the caller expects (packs in the range skip branches, the others take them all).
 
 #include "engine/LaneTanh.h"
 
@@ -64,11 +65,15 @@ struct TanhCase
 {
     int lanes;
     bool flushDenormals;
+    bv::TanhRange expected = bv::TanhRange::any;
 };
 
 void PrintTo (const TanhCase& c, std::ostream* out)
 {
-    *out << c.lanes << " lanes" << (c.flushDenormals ? ", denormals flushed" : "");
+    *out << c.lanes << " lanes" << (c.flushDenormals ? ", denormals flushed" : "")
+         << (c.expected == bv::TanhRange::nearZero       ? ", expecting values near zero"
+             : c.expected == bv::TanhRange::awayFromZero ? ", expecting values away from zero"
+                                                         : "");
 }
 
 class LaneTanh : public testing::TestWithParam<TanhCase>
@@ -85,7 +90,7 @@ TEST_P (LaneTanh, GivesTheBitsOfStdTanhForEveryInputChecked)
     if (GetParam().flushDenormals)
         flushing = std::make_unique<juce::ScopedNoDenormals>();
 
-    bv::detail::tanhEachInPacksOf (GetParam().lanes, inputs.data(), lanes.data(), (int) inputs.size());
+    bv::detail::tanhEachInPacksOf (GetParam().lanes, inputs.data(), lanes.data(), (int) inputs.size(), GetParam().expected);
 
     int mismatches = 0;
 
@@ -103,7 +108,10 @@ TEST_P (LaneTanh, GivesTheBitsOfStdTanhForEveryInputChecked)
 
 INSTANTIATE_TEST_SUITE_P (Widths, LaneTanh,
                           testing::Values (TanhCase { 4, false }, TanhCase { 4, true }, TanhCase { 8, false },
-                                           TanhCase { 8, true }));
+                                           TanhCase { 8, true }, TanhCase { 4, false, bv::TanhRange::nearZero },
+                                           TanhCase { 8, true, bv::TanhRange::nearZero },
+                                           TanhCase { 4, true, bv::TanhRange::awayFromZero },
+                                           TanhCase { 8, false, bv::TanhRange::awayFromZero }));
 
 TEST (LaneTanhEach, HandlesEveryCountAndWorksInPlace)
 {
