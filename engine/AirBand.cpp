@@ -129,13 +129,13 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
         }
         else
         {
-            for (int i = 0; i < count; ++i)
+            // The glides step within the pass: their chains run beside the filters'.
+            generateHarmonics ([&] (int i) noexcept
             {
                 brightnessChunk[i] = brightness.step();
                 warmthChunk[i] = warmth.step();
-            }
-
-            generateHarmonics ([&brightnessChunk] (int i) { return brightnessChunk[i]; });
+                return brightnessChunk[i];
+            });
         }
 
         for (int i = 0; i < count; ++i)
