@@ -58,12 +58,14 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 {
     // Each chunk runs in four steps: the controls and the driven samples; the valve curve's
     // tanh for all of them at once, four lanes at a time; the rest of the valve; then the tone
-    // filters and the blends.
+    // filters and the blends. While the controls glide, the next chunk's steps run in this
+    // chunk's tone pass: both are chains of dependent operations, and side by side they take
+    // the time of one.
     constexpr int chunkSize = 64;
     float driven[2 * chunkSize], curved[2 * chunkSize]; // left and right interleaved
     float compensationArguments[chunkSize], offsets[chunkSize];
     float compensationTanhs[chunkSize], offsetTanhs[chunkSize];
-    float toneChunk[chunkSize], mixChunk[chunkSize], gains[chunkSize];
+    float toneChunks[2][chunkSize], mixChunks[2][chunkSize], gains[chunkSize];
 
     OnePole drive = left.driveSmoother, bias = left.biasSmoother, tone = left.toneSmoother, mix = left.mixSmoother;
     float lastTone = left.lastTone;
@@ -76,18 +78,42 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
     Stereo envelope = Stereo::of (left.envelope, right.envelope);
     Stereo glow = Stereo::of (left.glow, right.glow);
 
-    for (int start = 0; start < numSamples; start += chunkSize)
+    // One step of every control, for sample i of a chunk; notes whether the drive and the bias
+    // offset moved.
+    const auto stepControls = [&] (float* toneChunk, float* mixChunk, int i, bool& driveMoved, bool& offsetMoved) noexcept
+    {
+        const float d = drive.step();
+        const float beta = bias.step();
+        toneChunk[i] = tone.step();
+        mixChunk[i] = mix.step();
+
+        driveMoved = differs (d, driveCache.computedForDrive) || driveMoved;
+        driveCache.computedForDrive = d;
+        gains[i] = DriveCache::gainExponent (d);
+
+        const float o = maxBiasOffset * beta;
+        offsetMoved = driveCache.noteOffset (o) || offsetMoved;
+        offsets[i] = o;
+    };
+
+    // Whether this chunk's steps already ran, in the previous chunk's tone pass, and what moved.
+    bool stepped = false, steppedDriveMoved = false, steppedOffsetMoved = false;
+
+    for (int start = 0, chunk = 0; start < numSamples; start += chunkSize, ++chunk)
     {
         const int count = std::min (chunkSize, numSamples - start);
+        const int nextCount = std::min (chunkSize, numSamples - start - chunkSize);
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
         const float* const k = crossfade + start;
+        float* const toneChunk = toneChunks[chunk % 2];
+        float* const mixChunk = mixChunks[chunk % 2];
 
         // While the drive or the bias glides, its tanh values are computed per sample, in
         // lanes too; once both have settled the cached ones serve the whole chunk.
         bool controlsMoved = false;
 
-        if (drive.isSettled() && bias.isSettled() && tone.isSettled() && mix.isSettled())
+        if (! stepped && drive.isSettled() && bias.isSettled() && tone.isSettled() && mix.isSettled())
         {
             // Every step would return the same values: the chunk takes them as they are.
             controlsMoved = driveCache.refreshGain (drive.getCurrent());
@@ -109,23 +135,12 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         else
         {
             // The steps first, then the drive's gains four at a time, then the driven samples.
-            bool driveMoved = false;
+            bool driveMoved = steppedDriveMoved;
+            controlsMoved = steppedOffsetMoved;
 
-            for (int i = 0; i < count; ++i)
-            {
-                const float d = drive.step();
-                const float beta = bias.step();
-                toneChunk[i] = tone.step();
-                mixChunk[i] = mix.step();
-
-                driveMoved = differs (d, driveCache.computedForDrive) || driveMoved;
-                driveCache.computedForDrive = d;
-                gains[i] = DriveCache::gainExponent (d);
-
-                const float o = maxBiasOffset * beta;
-                controlsMoved = driveCache.noteOffset (o) || controlsMoved;
-                offsets[i] = o;
-            }
+            if (! stepped)
+                for (int i = 0; i < count; ++i)
+                    stepControls (toneChunk, mixChunk, i, driveMoved, controlsMoved);
 
             if (driveMoved)
             {
@@ -176,26 +191,48 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         }
 
         // The tone filters and the blends in a pass of their own: each pass is a short chain per
-        // sample, so the processor overlaps many samples.
-        for (int i = 0; i < count; ++i)
+        // sample, so the processor overlaps many samples. The controls' state is now the next
+        // chunk's: if they glide, its steps run here, where stepNext (i) puts them.
+        const auto tonePass = [&] (auto stepNext) noexcept
         {
-            const float tau = toneChunk[i];
-
-            if (std::abs (tau - lastTone) > tiltRedesignThreshold)
+            for (int i = 0; i < count; ++i)
             {
-                left.updateCoeffs (tau);
-                lastTone = tau;
-                tiltLow.loadCoefficients (left.tiltLow, left.tiltLow);
-                tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
+                stepNext (i);
+                const float tau = toneChunk[i];
+
+                if (std::abs (tau - lastTone) > tiltRedesignThreshold)
+                {
+                    left.updateCoeffs (tau);
+                    lastTone = tau;
+                    tiltLow.loadCoefficients (left.tiltLow, left.tiltLow);
+                    tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
+                }
+
+                const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (curved + 2 * i))));
+
+                const Stereo x = Stereo::of (l[i], r[i]);
+                const Stereo processed = x + (y - x) * mixChunk[i];
+                const Stereo out = x + (processed - x) * k[i];
+                l[i] = out.left();
+                r[i] = out.right();
             }
+        };
 
-            const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (curved + 2 * i))));
+        stepped = nextCount > 0 && ! (drive.isSettled() && bias.isSettled() && tone.isSettled() && mix.isSettled());
+        steppedDriveMoved = false;
+        steppedOffsetMoved = false;
 
-            const Stereo x = Stereo::of (l[i], r[i]);
-            const Stereo processed = x + (y - x) * mixChunk[i];
-            const Stereo out = x + (processed - x) * k[i];
-            l[i] = out.left();
-            r[i] = out.right();
+        if (stepped)
+        {
+            tonePass ([&, nextChunk = chunk + 1] (int i) noexcept
+            {
+                if (i < nextCount)
+                    stepControls (toneChunks[nextChunk % 2], mixChunks[nextChunk % 2], i, steppedDriveMoved, steppedOffsetMoved);
+            });
+        }
+        else
+        {
+            tonePass ([] (int) noexcept {});
         }
     }
 
