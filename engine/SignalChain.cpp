@@ -323,8 +323,15 @@ void BrevaneProcessor::runValveStage (int n) noexcept
     const int upSamples = 2 * n;
 
     if (modeRamp.isSmoothing())
+    {
+        // Stepped as a local copy, which the stores cannot alias, so it stays in registers.
+        auto ramp = modeRamp;
+
         for (int i = 0; i < upSamples; ++i)
-            modeCrossfade[(size_t) i] = modeRamp.getNextValue();
+            modeCrossfade[(size_t) i] = ramp.getNextValue();
+
+        modeRamp = ramp;
+    }
     else
         std::fill_n (modeCrossfade.begin(), upSamples, modeRamp.getTargetValue());
 
@@ -348,12 +355,16 @@ void BrevaneProcessor::applyOutputGain (int n) noexcept
 
     if (outputGainRamp.isSmoothing())
     {
+        auto ramp = outputGainRamp; // a local copy, as for the mode's ramp
+
         for (int i = 0; i < n; ++i)
         {
-            const float g = outputGainRamp.getNextValue();
+            const float g = ramp.getNextValue();
             left[i] = left[i] * g;
             right[i] = right[i] * g;
         }
+
+        outputGainRamp = ramp;
     }
     else
     {
@@ -400,13 +411,16 @@ void BrevaneProcessor::crossfadeBypass (int n) noexcept
         float* right = workBuffer.getWritePointer (1);
         const float* dryLeft = bypassDryBuffer.getReadPointer (0);
         const float* dryRight = bypassDryBuffer.getReadPointer (1);
+        auto ramp = bypassRamp; // a local copy, as for the mode's ramp
 
         for (int i = 0; i < n; ++i)
         {
-            const float b = bypassRamp.getNextValue();
+            const float b = ramp.getNextValue();
             left[i] = b * dryLeft[i] + (1.0f - b) * left[i];
             right[i] = b * dryRight[i] + (1.0f - b) * right[i];
         }
+
+        bypassRamp = ramp;
     }
     else if (bypassRamp.getCurrentValue() >= 1.0f)
     {
