@@ -6,6 +6,7 @@
 #include "engine/AirBand.h"
 #include "engine/Biquad.h"
 #include "engine/DepthStage.h"
+#include "engine/DryWetBlend.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/PhoneTranslate.h"
 #include "engine/TubeStage.h"
@@ -108,7 +109,7 @@ private:
     bv::Biquad phoneCheckHp1, phoneCheckHp2, phoneCheckLp, phoneCheckPeak;
 
     bv::HalfBandOversampler oversampler;
-    juce::dsp::DryWetMixer<float> mixer;
+    bv::DryWetBlend mixer;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> bypassDelay;
     juce::SmoothedValue<float> outputGainRamp, modeRamp, bypassRamp;
     juce::AudioBuffer<float> workBuffer, mixDryBuffer, bypassDryBuffer;

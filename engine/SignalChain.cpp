@@ -147,9 +147,7 @@ void BrevaneProcessor::prepareToPlay (double newSampleRate, int maximumExpectedS
         filter->reset();
 
     const juce::dsp::ProcessSpec spec { fs, (juce::uint32) maxBlock, (juce::uint32) numWorkChannels };
-    mixer.prepare (spec);
-    mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-    mixer.reset();
+    mixer.prepare (fs);
 
     bypassDelay.setMaximumDelayInSamples (std::max (1, latency));
     bypassDelay.prepare (spec);
@@ -196,7 +194,7 @@ void BrevaneProcessor::process (juce::AudioBuffer<float>& buffer, bool forceBypa
         glidesStartAtFirstBlock = false;
     }
 
-    // A host may send more than it announced. The oversamplers and the mixer hold buffers for the
+    // A host may send more than it announced. The oversamplers and the work buffers hold the
     // prepared size only, so longer blocks run as consecutive slices: nothing grows on this thread.
     SlicePeaks peaks;
 
@@ -235,14 +233,13 @@ BrevaneProcessor::SlicePeaks BrevaneProcessor::processSlice (juce::AudioBuffer<f
     runValveStage (n);
     oversampleDown (n);
 
-    auto workBlock = juce::dsp::AudioBlock<float> (workBuffer).getSubBlock (0, (size_t) n);
     float* left = workBuffer.getWritePointer (0);
     float* right = workBuffer.getWritePointer (1);
     bv::AirBand::processStereo (airL, airR, left, right, n);
     depthStage.processStereo (left, right, n);
     bv::PhoneTranslate::processStereo (phoneL, phoneR, left, right, n);
 
-    mixer.mixWetSamples (workBlock);
+    mixer.mix (left, right, mixDryBuffer.getReadPointer (0), mixDryBuffer.getReadPointer (1), n);
     applyOutputGain (n);
 
     if (ceilingParam->get())
@@ -345,7 +342,6 @@ void BrevaneProcessor::oversampleDown (int n) noexcept
     // and phase; both come down in one pass.
     oversampler.processDown (workBuffer.getWritePointer (0), workBuffer.getWritePointer (1),
                              mixDryBuffer.getWritePointer (0), mixDryBuffer.getWritePointer (1), n);
-    mixer.pushDrySamples (juce::dsp::AudioBlock<float> (mixDryBuffer).getSubBlock (0, (size_t) n));
 }
 
 void BrevaneProcessor::applyOutputGain (int n) noexcept
