@@ -30,9 +30,9 @@ namespace detail
 /** How powOfTenEach computes on this machine, for the tests. */
 enum class PowOfTenForm
 {
-    fused,   // the library's FMA form, in lanes
-    plain,   // the library's form without FMA, in lanes
-    library  // std::pow, value by value
+    fused,  // the library's FMA form, in lanes
+    plain,  // the library's form without FMA, in lanes
+    library // std::pow, value by value
 };
 
 PowOfTenForm powOfTenForm() noexcept;

@@ -2,35 +2,20 @@
 // std::pow (10.0f, x), with and without denormals flushed (the audio thread flushes them).
 
 #include "engine/LanePow.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "LibraryBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace
 {
 using bv::detail::PowOfTenForm;
-
-float fromBits (std::uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof (x));
-    return x;
-}
-
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
+using bvtest::bitsOf;
+using bvtest::fromBits;
 
 /** Every 17th float from 0 to 1 (the drive's whole range), both signs; a stride through every
     bit pattern; the edges where the lanes hand over to the library; zeros, infinities, NaN. */
@@ -76,28 +61,10 @@ TEST_P (LanePow, GivesTheBitsOfStdPowForEveryExponentChecked)
 {
     // Both lane forms must match whichever form this machine's library runs: for 10^x they
     // agree on every exponent the lanes take.
-    const auto exponents = probeExponents();
-    std::vector<float> lanes (exponents.size());
-
-    std::unique_ptr<juce::ScopedNoDenormals> flushing;
-
-    if (GetParam().flushDenormals)
-        flushing = std::make_unique<juce::ScopedNoDenormals>();
-
-    bv::detail::powOfTenEachIn (GetParam().form, exponents.data(), lanes.data(), (int) exponents.size());
-
-    int mismatches = 0;
-
-    for (size_t i = 0; i < exponents.size() && mismatches < 5; ++i)
-    {
-        const float expected = std::pow (10.0f, exponents[i]);
-
-        if (std::isnan (expected) ? ! std::isnan (lanes[i]) : bitsOf (expected) != bitsOf (lanes[i]))
-        {
-            ADD_FAILURE() << "pow (10, " << std::hexfloat << exponents[i] << ") = " << expected << ", lanes give " << lanes[i];
-            ++mismatches;
-        }
-    }
+    bvtest::expectLibraryBits (
+        probeExponents(), GetParam().flushDenormals,
+        [] (const float* in, float* out, int count) { bv::detail::powOfTenEachIn (GetParam().form, in, out, count); },
+        [] (float e) { return std::pow (10.0f, e); }, "pow (10, x) for x =");
 }
 
 INSTANTIATE_TEST_SUITE_P (Forms, LanePow,

@@ -3,31 +3,18 @@
 // whatever range the caller expects (packs in the range skip branches, the others take them all).
 
 #include "engine/LaneTanh.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "LibraryBits.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
 {
-float fromBits (std::uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof (x));
-    return x;
-}
-
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
+using bvtest::bitsOf;
+using bvtest::fromBits;
 
 /** The inputs worth checking: a stride through every bit pattern (a stride of 1 checks all 2^32
     floats, about a minute per width), every float near each point where the algorithm changes
@@ -82,28 +69,11 @@ class LaneTanh : public testing::TestWithParam<TanhCase>
 
 TEST_P (LaneTanh, GivesTheBitsOfStdTanhForEveryInputChecked)
 {
-    const auto inputs = probeInputs();
-    std::vector<float> lanes (inputs.size());
-
-    std::unique_ptr<juce::ScopedNoDenormals> flushing;
-
-    if (GetParam().flushDenormals)
-        flushing = std::make_unique<juce::ScopedNoDenormals>();
-
-    bv::detail::tanhEachInPacksOf (GetParam().lanes, inputs.data(), lanes.data(), (int) inputs.size(), GetParam().expected);
-
-    int mismatches = 0;
-
-    for (size_t i = 0; i < inputs.size() && mismatches < 5; ++i)
-    {
-        const float expected = std::tanh (inputs[i]);
-
-        if (std::isnan (expected) ? ! std::isnan (lanes[i]) : bitsOf (expected) != bitsOf (lanes[i]))
-        {
-            ADD_FAILURE() << "tanh (" << std::hexfloat << inputs[i] << ") = " << expected << ", lanes give " << lanes[i];
-            ++mismatches;
-        }
-    }
+    bvtest::expectLibraryBits (
+        probeInputs(), GetParam().flushDenormals,
+        [] (const float* in, float* out, int count)
+        { bv::detail::tanhEachInPacksOf (GetParam().lanes, in, out, count, GetParam().expected); },
+        [] (float x) { return std::tanh (x); }, "tanh");
 }
 
 INSTANTIATE_TEST_SUITE_P (Widths, LaneTanh,
