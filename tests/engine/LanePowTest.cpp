@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
 {
-using bv::detail::PowOfTenForm;
 using bvtest::bitsOf;
 using bvtest::fromBits;
 
@@ -42,34 +42,22 @@ std::vector<float> probeExponents()
     return exponents;
 }
 
-struct PowCase
-{
-    PowOfTenForm form;
-    bool flushDenormals;
-};
-
-void PrintTo (const PowCase& c, std::ostream* out)
-{
-    *out << (c.form == PowOfTenForm::fused ? "fused" : "plain") << (c.flushDenormals ? ", denormals flushed" : "");
-}
-
-class LanePow : public testing::TestWithParam<PowCase>
+class LanePow : public testing::TestWithParam<bool>
 {
 };
 
 TEST_P (LanePow, GivesTheBitsOfStdPowForEveryExponentChecked)
 {
-    // Both lane forms must match whichever form this machine's library runs: for 10^x they
-    // agree on every exponent the lanes take.
-    bvtest::expectLibraryBits (
-        probeExponents(), GetParam().flushDenormals,
-        [] (const float* in, float* out, int count) { bv::detail::powOfTenEachIn (GetParam().form, in, out, count); },
-        [] (float e) { return std::pow (10.0f, e); }, "pow (10, x) for x =");
+    bvtest::expectLibraryBits (probeExponents(), GetParam(), bv::detail::powOfTenEachAlwaysInLanes,
+                               [] (float e) { return std::pow (10.0f, e); }, "pow (10, x) for x =");
 }
 
-INSTANTIATE_TEST_SUITE_P (Forms, LanePow,
-                          testing::Values (PowCase { PowOfTenForm::fused, false }, PowCase { PowOfTenForm::fused, true },
-                                           PowCase { PowOfTenForm::plain, false }, PowCase { PowOfTenForm::plain, true }));
+std::string denormalsName (const testing::TestParamInfo<bool>& flushed)
+{
+    return flushed.param ? "Flushed" : "Kept";
+}
+
+INSTANTIATE_TEST_SUITE_P (Denormals, LanePow, testing::Values (false, true), denormalsName);
 
 TEST (LanePowEach, HandlesEveryCountAndWorksInPlace)
 {
@@ -97,8 +85,8 @@ TEST (LanePowEach, HandlesEveryCountAndWorksInPlace)
 TEST (LanePowEach, RunsInLanesWhereTheLibraryIsTheOneTheyRepeat)
 {
     // On x86-64 with glibc 2.28 to 2.40 the lanes must match: falling back to the library here
-    // would mean a lane form has drifted from it.
-    EXPECT_NE (bv::detail::powOfTenForm(), PowOfTenForm::library);
+    // would mean the lanes have drifted from it.
+    EXPECT_TRUE (bv::detail::powOfTenRunsInLanes());
 }
 #endif
 } // namespace
