@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/FlushWatch.h"
 #include "engine/StereoLanes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace bv
 {
@@ -103,6 +105,10 @@ private:
 /** Two sections stepped together, one per lane, with their state held here for the length of a
     block: load from the sections, step every sample, store the state back at the end. Each lane
     computes exactly what Biquad::process computes for its section.
+
+    Stepped with a WatchedFlush, the first state goes unflushed and the smallest size it reaches
+    is kept (see FlushWatch); the second state's flush is not in the chain that bounds the speed
+    and stays.
 */
 class StereoBiquad
 {
@@ -117,7 +123,8 @@ public:
         lanes, those of the second pair in the other two. */
     StereoBiquad (const Biquad& left, const Biquad& right, const Biquad& secondLeft, const Biquad& secondRight) noexcept
         : z1 (Stereo::ofTwoPairs (left.z1, right.z1, secondLeft.z1, secondRight.z1)),
-          z2 (Stereo::ofTwoPairs (left.z2, right.z2, secondLeft.z2, secondRight.z2))
+          z2 (Stereo::ofTwoPairs (left.z2, right.z2, secondLeft.z2, secondRight.z2)),
+          lanesInUse (allLanes)
     {
         loadCoefficients (left, right, secondLeft, secondRight);
     }
@@ -156,15 +163,31 @@ public:
         secondRight.z2 = upper2.right();
     }
 
-    Stereo process (Stereo x) noexcept
+    Stereo process (Stereo x) noexcept { return process (x, ExactFlush {}); }
+
+    template <FlushMode mode>
+    Stereo process (Stereo x, std::integral_constant<FlushMode, mode>) noexcept
     {
         const Stereo y = b0 * x + z1;
         const Stereo next1 = b1 * x - a1 * y + z2;
         const Stereo next2 = b2 * x - a2 * y;
-        z1 = flushBelow (next1, Biquad::flushThreshold);
+
+        if constexpr (mode == FlushMode::watched)
+        {
+            z1 = next1;
+            nearest = minOf (absOf (next1), nearest);
+        }
+        else
+        {
+            z1 = flushBelow (next1, Biquad::flushThreshold);
+        }
+
         z2 = flushBelow (next2, Biquad::flushThreshold);
         return y;
     }
+
+    /** False once a watched step's first state came within the flush threshold in a lane in use. */
+    bool clearOfFlush() const noexcept { return ! anyBelow (nearest, Biquad::flushThreshold, lanesInUse); }
 
     /** Two left/right pairs of sections side by side: lower's (its first two lanes) in the first
         two lanes, upper's in the other two, designs and state. */
@@ -178,6 +201,8 @@ public:
         both.a2 = Stereo::pair (lower.a2, upper.a2);
         both.z1 = Stereo::pair (lower.z1, upper.z1);
         both.z2 = Stereo::pair (lower.z2, upper.z2);
+        both.nearest = Stereo::pair (lower.nearest, upper.nearest);
+        both.lanesInUse = allLanes;
         return both;
     }
 
@@ -186,10 +211,29 @@ public:
     {
         StereoBiquad half = *this;
 
-        for (auto* member : { &half.b0, &half.b1, &half.b2, &half.a1, &half.a2, &half.z1, &half.z2 })
+        for (auto* member : { &half.b0, &half.b1, &half.b2, &half.a1, &half.a2, &half.z1, &half.z2, &half.nearest })
             *member = member->upperPair();
 
+        half.lanesInUse = firstPair;
         return half;
+    }
+
+    /** The pair in the first two lanes on its own. */
+    StereoBiquad lowerHalf() const noexcept
+    {
+        StereoBiquad half = *this;
+        half.lanesInUse = firstPair;
+        return half;
+    }
+
+    /** A new design for the first two lanes; the second two keep theirs. */
+    void loadLowerCoefficients (const Biquad& left, const Biquad& right) noexcept
+    {
+        b0 = Stereo::lowerAndUpper (Stereo::of (left.b0, right.b0), b0);
+        b1 = Stereo::lowerAndUpper (Stereo::of (left.b1, right.b1), b1);
+        b2 = Stereo::lowerAndUpper (Stereo::of (left.b2, right.b2), b2);
+        a1 = Stereo::lowerAndUpper (Stereo::of (left.a1, right.a1), a1);
+        a2 = Stereo::lowerAndUpper (Stereo::of (left.a2, right.a2), a2);
     }
 
     /** A new design for the second two lanes; the first two keep theirs. */
@@ -203,8 +247,14 @@ public:
     }
 
 private:
+    static constexpr int firstPair = 0b0011, allLanes = 0b1111;
+
     Stereo b0, b1, b2, a1, a2;
     Stereo z1, z2;
+
+    // The smallest size a watched first state has reached; lanes not in use are not looked at.
+    Stereo nearest = Stereo::both (std::numeric_limits<float>::infinity());
+    int lanesInUse = firstPair;
 };
 
 /** Four sections one after the other over a mono signal in place, exactly as calling each one's

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/FlushWatch.h"
 #include "engine/StereoLanes.h"
 
 #include <cmath>
+#include <limits>
 
 namespace bv
 {
@@ -46,7 +48,8 @@ private:
 };
 
 /** Two DC blockers stepped together, one per lane, their state held here for a block; each
-    lane computes exactly what DcBlocker::process computes. */
+    lane computes exactly what DcBlocker::process computes. Stepped with a WatchedFlush, the
+    output state goes unflushed and the smallest size it reaches is kept (see FlushWatch). */
 class StereoDcBlocker
 {
 public:
@@ -63,15 +66,32 @@ public:
         right.y1 = y1.right();
     }
 
-    Stereo process (Stereo x) noexcept
+    Stereo process (Stereo x) noexcept { return process (x, ExactFlush {}); }
+
+    template <FlushMode mode>
+    Stereo process (Stereo x, std::integral_constant<FlushMode, mode>) noexcept
     {
         const Stereo y = x - x1 + r * y1;
         x1 = x;
-        y1 = flushBelow (y, DcBlocker::flushThreshold);
+
+        if constexpr (mode == FlushMode::watched)
+        {
+            y1 = y;
+            nearest = minOf (absOf (y), nearest);
+        }
+        else
+        {
+            y1 = flushBelow (y, DcBlocker::flushThreshold);
+        }
+
         return y;
     }
 
+    /** False once a watched step's state came within the flush threshold, left or right. */
+    bool clearOfFlush() const noexcept { return ! anyBelow (nearest, DcBlocker::flushThreshold, 0b0011); }
+
 private:
     Stereo r, x1, y1;
+    Stereo nearest = Stereo::both (std::numeric_limits<float>::infinity());
 };
 } // namespace bv

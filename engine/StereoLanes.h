@@ -117,6 +117,9 @@ inline Stereo absOf (Stereo a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-
 /** a < b ? b : a per lane, which is std::max (a, b). */
 inline Stereo maxOf (Stereo a, Stereo b) noexcept { return { _mm_max_ps (b.v, a.v) }; }
 
+/** a < b ? a : b per lane: std::min (b, a), so a NaN in a leaves b. */
+inline Stereo minOf (Stereo a, Stereo b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+
 /** std::clamp (x, lo, hi) per lane: x < lo ? lo : (hi < x ? hi : x). */
 inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
 {
@@ -144,6 +147,12 @@ inline Stereo keepFinite (Stereo x) noexcept
 }
 
 /** True when any lane is above limit. */
+/** True when any of the lanes in laneMask (bit 0 for the first lane) is below limit. */
+inline bool anyBelow (Stereo x, float limit, int laneMask) noexcept
+{
+    return (_mm_movemask_ps (_mm_cmplt_ps (x.v, _mm_set1_ps (limit))) & laneMask) != 0;
+}
+
 inline bool anyAbove (Stereo x, float limit) noexcept
 {
     return _mm_movemask_ps (_mm_cmpgt_ps (x.v, _mm_set1_ps (limit))) != 0;
@@ -191,6 +200,11 @@ inline Stereo maxOf (Stereo a, Stereo b) noexcept
     return detail::perLane (a, b, [] (float x, float y) { return x < y ? y : x; });
 }
 
+inline Stereo minOf (Stereo a, Stereo b) noexcept
+{
+    return detail::perLane (a, b, [] (float x, float y) { return x < y ? x : y; });
+}
+
 inline Stereo clampTo (Stereo x, float lo, float hi) noexcept
 {
     return detail::perLane (x, [lo, hi] (float s) { return s < lo ? lo : (hi < s ? hi : s); });
@@ -209,6 +223,12 @@ inline Stereo snapToZero (Stereo x) noexcept
 inline Stereo keepFinite (Stereo x) noexcept
 {
     return detail::perLane (x, [] (float s) { return std::isfinite (s) ? s : 0.0f; });
+}
+
+inline bool anyBelow (Stereo x, float limit, int laneMask) noexcept
+{
+    return ((laneMask & 1) != 0 && x.l < limit) || ((laneMask & 2) != 0 && x.r < limit)
+        || ((laneMask & 4) != 0 && x.l2 < limit) || ((laneMask & 8) != 0 && x.r2 < limit);
 }
 
 inline bool anyAbove (Stereo x, float limit) noexcept

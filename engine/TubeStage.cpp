@@ -43,6 +43,8 @@ void TubeStage::prepare (double oversampledRate) noexcept
     glow = 0.0f;
     envelope = 0.0f;
     driveCache = {};
+    shapeWatch.reset();
+    toneWatch.reset();
 }
 
 void TubeStage::updateCoeffs (float tone) noexcept
@@ -60,9 +62,9 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
     // tanh for all of them at once, four lanes at a time; the rest of the valve; then the tone
     // filters and the blends. While the controls glide, the next chunk's steps run in this
     // chunk's tone pass: both are chains of dependent operations, and side by side they take
-    // the time of one.
+    // the time of one. The two passes with recursive filters run watched (see FlushWatch).
     constexpr int chunkSize = 64;
-    float driven[2 * chunkSize], curved[2 * chunkSize]; // left and right interleaved
+    float driven[2 * chunkSize], curved[2 * chunkSize], shaped[2 * chunkSize]; // left and right interleaved
     float compensationArguments[chunkSize], offsets[chunkSize];
     float compensationTanhs[chunkSize], offsetTanhs[chunkSize];
     float toneChunks[2][chunkSize], mixChunks[2][chunkSize], gains[chunkSize];
@@ -171,29 +173,36 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
             driveCache.tanhOfOffset = offsetTanhs[count - 1];
         }
 
-        for (int i = 0; i < count; ++i)
+        left.shapeWatch.run ([&] (auto flush) noexcept
         {
-            const float compensationTanh = controlsMoved ? compensationTanhs[i] : driveCache.compensationTanh;
-            const float tanhOfOffset = controlsMoved ? offsetTanhs[i] : driveCache.tanhOfOffset;
+            for (int i = 0; i < count; ++i)
+            {
+                const float compensationTanh = controlsMoved ? compensationTanhs[i] : driveCache.compensationTanh;
+                const float tanhOfOffset = controlsMoved ? offsetTanhs[i] : driveCache.tanhOfOffset;
 
-            // waveshape() per lane.
-            const Stereo h = Stereo::fromPair (driven + 2 * i);
-            const Stereo shaped = Stereo::fromPair (curved + 2 * i) - tanhOfOffset;
-            Stereo y = selectAbove (h, foldStart, shaped - foldSlope * (h - foldStart), shaped);
+                // waveshape() per lane.
+                const Stereo h = Stereo::fromPair (driven + 2 * i);
+                const Stereo bent = Stereo::fromPair (curved + 2 * i) - tanhOfOffset;
+                Stereo y = selectAbove (h, foldStart, bent - foldSlope * (h - foldStart), bent);
 
-            y = dcBlock.process (y);
-            y = y * compensationLevel / compensationTanh;
-            y.toPair (curved + 2 * i);
+                y = dcBlock.process (y, flush);
+                y = y * compensationLevel / compensationTanh;
+                y.toPair (shaped + 2 * i);
 
-            envelope = maxOf (glowDecay * envelope, absOf (h));
-            const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
-            glow = glowDecay * glow + glowGain * c;
-        }
+                envelope = maxOf (glowDecay * envelope, absOf (h));
+                const Stereo c = clampTo ((envelope - glowThreshold) * glowScale, 0.0f, 1.0f);
+                glow = glowDecay * glow + glowGain * c;
+            }
+
+            return clearOfFlush (dcBlock);
+        }, dcBlock, envelope, glow);
 
         // The tone filters and the blends in a pass of their own: each pass is a short chain per
         // sample, so the processor overlaps many samples. The controls' state is now the next
-        // chunk's: if they glide, its steps run here, where stepNext (i) puts them.
-        const auto tonePass = [&] (auto stepNext) noexcept
+        // chunk's: if they glide, its steps run here, where stepNext (i) puts them. The blended
+        // samples go to curved, free by now, and from there to l and r, so that a watched pass
+        // that must run again still finds its input.
+        const auto tonePass = [&] (auto flush, auto stepNext) noexcept
         {
             for (int i = 0; i < count; ++i)
             {
@@ -208,14 +217,15 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
                     tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
                 }
 
-                const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (curved + 2 * i))));
+                const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (shaped + 2 * i), flush), flush), flush);
 
                 const Stereo x = Stereo::of (l[i], r[i]);
                 const Stereo processed = x + (y - x) * mixChunk[i];
                 const Stereo out = x + (processed - x) * k[i];
-                l[i] = out.left();
-                r[i] = out.right();
+                out.toPair (curved + 2 * i);
             }
+
+            return clearOfFlush (topLowPass, tiltLow, tiltHigh);
         };
 
         stepped = nextCount > 0 && ! (drive.isSettled() && bias.isSettled() && tone.isSettled() && mix.isSettled());
@@ -224,16 +234,22 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
 
         if (stepped)
         {
-            tonePass ([&, nextChunk = chunk + 1] (int i) noexcept
+            left.toneWatch.run ([&, nextChunk = chunk + 1] (auto flush) noexcept
             {
-                if (i < nextCount)
-                    stepControls (toneChunks[nextChunk % 2], mixChunks[nextChunk % 2], i, steppedDriveMoved, steppedOffsetMoved);
-            });
+                return tonePass (flush, [&] (int i) noexcept
+                {
+                    if (i < nextCount)
+                        stepControls (toneChunks[nextChunk % 2], mixChunks[nextChunk % 2], i, steppedDriveMoved, steppedOffsetMoved);
+                });
+            }, topLowPass, tiltLow, tiltHigh, lastTone, drive, bias, tone, mix, driveCache, steppedDriveMoved, steppedOffsetMoved);
         }
         else
         {
-            tonePass ([] (int) noexcept {});
+            left.toneWatch.run ([&] (auto flush) noexcept { return tonePass (flush, [] (int) noexcept {}); },
+                                topLowPass, tiltLow, tiltHigh, lastTone);
         }
+
+        deinterleave (curved, l, r, count);
     }
 
     dcBlock.storeState (left.dcBlock, right.dcBlock);

@@ -154,5 +154,6 @@ private:
     float glow = 0.0f;
     float envelope = 0.0f;
     DriveCache driveCache;
+    FlushWatch shapeWatch, toneWatch; // the block function's passes, kept in the left stage
 };
 } // namespace bv

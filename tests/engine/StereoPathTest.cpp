@@ -40,8 +40,9 @@ bool sameBits (float a, float b)
 
 /** Blocks of awkward sizes, with targets that jump, hold still or stay put long enough to
     settle exactly; a sine from the bass to the top octave under noise, from quiet to hard-driven, so
-    every path of a stage carries a full-scale signal; silent stretches after loud ones (to
-    reach the state flushing) and blocks with identical channels. */
+    every path of a stage carries a full-scale signal; silent stretches after loud ones, and
+    at the end a silence long enough for every filter's state, down to the 10 Hz DC blockers',
+    to die away through the flush threshold into exact zero; blocks with identical channels. */
 void expectSameBits (Case& c, double sampleRate)
 {
     std::mt19937 random (7);
@@ -53,9 +54,9 @@ void expectSameBits (Case& c, double sampleRate)
 
     // The first blocks run with the controls as prepared (settled from the start), the last
     // ones long enough with the targets held for every glide to arrive exactly.
-    constexpr int heldBlocks = 30, heldBlockSize = 4096;
+    constexpr int heldBlocks = 30, heldBlockSize = 4096, silentBlocks = 40;
 
-    for (int block = 0; block < 120 + heldBlocks; ++block)
+    for (int block = 0; block < 120 + heldBlocks + silentBlocks; ++block)
     {
         const int n = block < 120 ? sizes[block % 10] : heldBlockSize;
 
@@ -65,7 +66,8 @@ void expectSameBits (Case& c, double sampleRate)
         if (block >= 3)
             c.setTargets (targets);
 
-        const float level = (block % 11 == 5 || block % 11 == 6) ? 0.0f : 0.02f + 2.5f * unit (random) * unit (random);
+        const bool silent = block % 11 == 5 || block % 11 == 6 || block >= 120 + heldBlocks;
+        const float level = silent ? 0.0f : 0.02f + 2.5f * unit (random) * unit (random);
         const bool identicalChannels = block % 13 == 4;
         std::vector<float> left (n), right (n), crossfade (n);
 
