@@ -47,6 +47,7 @@ void AirBand::prepare (double newSampleRate) noexcept
 
     weightDcBlock.reset();
     activity = 0.0f;
+    toneWatch.reset();
 }
 
 void AirBand::updateCoeffs (float brightness, float warmth) noexcept
@@ -54,8 +55,18 @@ void AirBand::updateCoeffs (float brightness, float warmth) noexcept
     lastBrightness = brightness;
     lastWarmth = warmth;
 
+    designBrightnessFilters (brightness);
+    designWarmthFilters (warmth);
+}
+
+void AirBand::designBrightnessFilters (float brightness) noexcept
+{
     airShelf.designHighShelf (airShelfAngle, airShelfSlope, airShelfMaxDb * brightness);
     presencePeak.designPeaking (presenceAngle, presenceQ, presenceMaxDb * brightness);
+}
+
+void AirBand::designWarmthFilters (float warmth) noexcept
+{
     warmthShelf.designLowShelf (warmthShelfAngle, warmthShelfSlope, warmthShelfMaxDb * warmth);
     warmthDip.designPeaking (warmthDipAngle, warmthDipQ, warmthDipMaxDb * warmth);
 }
@@ -64,11 +75,17 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
                              int numSamples) noexcept
 {
     // Each chunk runs in two passes: the two harmonic generators, then the tone filters. Each pass
-    // is a short chain per sample, so the processor overlaps many samples.
+    // is a short chain per sample, so the processor overlaps many samples. The tone filters come
+    // in two pairs: the brightness shelf and peak, then, after the warmth weight is added, the
+    // warmth shelf and dip. The pairs run a chunk apart in shared four-lane steps: the brightness
+    // pair on this chunk in the first two lanes, the warmth pair on the chunk before in the other
+    // two, whose output is then complete.
     constexpr int chunkSize = 64;
-    float brightnessChunk[chunkSize], warmthChunk[chunkSize];
-    float weights[2 * chunkSize]; // d, left and right interleaved
-    float pairs[2 * chunkSize];   // the chunk's samples, left and right interleaved
+    float brightnessChunks[2][chunkSize], warmthChunks[2][chunkSize]; // per slot: this chunk, the pending one
+    float weights[2 * chunkSize];   // d, left and right interleaved
+    float pairs[2 * chunkSize];     // the chunk's samples, left and right interleaved
+    float lifted[2][2 * chunkSize]; // per slot: after the brightness pair, with the warmth weight (u)
+    float toned[2 * chunkSize];     // the pending chunk's output
 
     StereoBiquad airShelf (left.airShelf, right.airShelf);
     StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
@@ -82,13 +99,131 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     StereoDcBlocker weightDcBlock (left.weightDcBlock, right.weightDcBlock);
     Stereo activity = Stereo::of (left.activity, right.activity);
     OnePole brightness = left.brightnessSmoother, warmth = left.warmthSmoother;
-    float lastBrightness = left.lastBrightness, lastWarmth = left.lastWarmth;
+
+    // Each pair of tone filters follows the controls on its own chunk by the redesign rule of
+    // process(). Both see the same control values a chunk apart, so they take new designs at the
+    // same samples as there.
+    struct Designed
+    {
+        float brightness, warmth;
+
+        bool movedFor (float b, float w) const noexcept
+        {
+            return std::abs (b - brightness) > redesignThreshold || std::abs (w - warmth) > redesignThreshold;
+        }
+    };
+
+    Designed brightnessPair { left.lastBrightness, left.lastWarmth };
+    Designed warmthPair = brightnessPair;
+
+    // Whether sample i of the chunk in slot brings each pair a new design (left's filters get it).
+    const auto redesignBrightness = [&] (int slot, int i) noexcept
+    {
+        const float b = brightnessChunks[slot][i], w = warmthChunks[slot][i];
+
+        if (! brightnessPair.movedFor (b, w))
+            return false;
+
+        left.designBrightnessFilters (b);
+        brightnessPair = { b, w };
+        return true;
+    };
+
+    const auto redesignWarmth = [&] (int slot, int i) noexcept
+    {
+        const float b = brightnessChunks[slot][i], w = warmthChunks[slot][i];
+
+        if (! warmthPair.movedFor (b, w))
+            return false;
+
+        left.designWarmthFilters (w);
+        warmthPair = { b, w };
+        return true;
+    };
+
+    // u = t + weightAmount * w * d, as process() adds the warmth weight.
+    const auto addWeight = [&] (int slot, int i, Stereo t) noexcept
+    {
+        (t + weightAmount * warmthChunks[slot][i] * Stereo::fromPair (weights + 2 * i)).toPair (lifted[slot] + 2 * i);
+    };
+
+    // The brightness pair alone, over count samples of the chunk in slot.
+    const auto brightnessSteps = [&] (int slot, int count, auto flush) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (redesignBrightness (slot, i))
+            {
+                airShelf.loadCoefficients (left.airShelf, left.airShelf);
+                presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
+            }
+
+            addWeight (slot, i, presencePeak.process (airShelf.process (Stereo::fromPair (pairs + 2 * i), flush), flush));
+        }
+    };
+
+    // The warmth pair alone, over the pending chunk in slot, i from begin to end.
+    const auto warmthSteps = [&] (int slot, int begin, int end, auto flush) noexcept
+    {
+        for (int i = begin; i < end; ++i)
+        {
+            if (redesignWarmth (slot, i))
+            {
+                warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
+                warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
+            }
+
+            warmthDip.process (warmthShelf.process (Stereo::fromPair (lifted[slot] + 2 * i), flush), flush).toPair (toned + 2 * i);
+        }
+    };
+
+    // Both pairs side by side: the brightness pair over count samples of the chunk in slot, the
+    // warmth pair over as many of the pending chunk's, then over the rest of that one alone.
+    const auto bothPairs = [&] (int slot, int count, int pendingSlot, int pendingCount, auto flush) noexcept
+    {
+        StereoBiquad shelves = StereoBiquad::stacked (airShelf, warmthShelf);
+        StereoBiquad peaks = StereoBiquad::stacked (presencePeak, warmthDip);
+
+        for (int i = 0; i < count; ++i)
+        {
+            if (redesignBrightness (slot, i))
+            {
+                shelves.loadLowerCoefficients (left.airShelf, left.airShelf);
+                peaks.loadLowerCoefficients (left.presencePeak, left.presencePeak);
+            }
+
+            if (redesignWarmth (pendingSlot, i))
+            {
+                shelves.loadUpperCoefficients (left.warmthShelf, left.warmthShelf);
+                peaks.loadUpperCoefficients (left.warmthDip, left.warmthDip);
+            }
+
+            const Stereo in = Stereo::pair (Stereo::fromPair (pairs + 2 * i), Stereo::fromPair (lifted[pendingSlot] + 2 * i));
+            const Stereo out = peaks.process (shelves.process (in, flush), flush);
+            addWeight (slot, i, out);
+            out.upperPair().toPair (toned + 2 * i);
+        }
+
+        airShelf = shelves.lowerHalf();
+        warmthShelf = shelves.upperHalf();
+        presencePeak = peaks.lowerHalf();
+        warmthDip = peaks.upperHalf();
+        warmthSteps (pendingSlot, count, pendingCount, flush);
+    };
+
+    float* pendingL = nullptr;
+    float* pendingR = nullptr;
+    int pendingCount = 0;
+    int pendingSlot = 0;
 
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int count = std::min (chunkSize, numSamples - start);
+        const int slot = 1 - pendingSlot;
         float* const l = leftSamples + start;
         float* const r = rightSamples + start;
+        float* const brightnessChunk = brightnessChunks[slot];
+        float* const warmthChunk = warmthChunks[slot];
         interleave (l, r, pairs, count);
 
         // The two harmonic generators; the brightness comes from brightnessAt (i), which a
@@ -138,28 +273,41 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
             });
         }
 
-        for (int i = 0; i < count; ++i)
+        if (pendingCount == 0)
         {
-            const float b = brightnessChunk[i];
-            const float w = warmthChunk[i];
-
-            if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
+            left.toneWatch.run ([&] (auto flush) noexcept
             {
-                left.updateCoeffs (b, w);
-                lastBrightness = b;
-                lastWarmth = w;
-                airShelf.loadCoefficients (left.airShelf, left.airShelf);
-                presencePeak.loadCoefficients (left.presencePeak, left.presencePeak);
-                warmthShelf.loadCoefficients (left.warmthShelf, left.warmthShelf);
-                warmthDip.loadCoefficients (left.warmthDip, left.warmthDip);
-            }
+                brightnessSteps (slot, count, flush);
+                return clearOfFlush (airShelf, presencePeak);
+            }, airShelf, presencePeak, brightnessPair);
+        }
+        else
+        {
+            // The pending chunk is a whole one; this one may be shorter.
+            left.toneWatch.run ([&] (auto flush) noexcept
+            {
+                bothPairs (slot, count, pendingSlot, pendingCount, flush);
+                return clearOfFlush (airShelf, presencePeak, warmthShelf, warmthDip);
+            }, airShelf, presencePeak, warmthShelf, warmthDip, brightnessPair, warmthPair);
 
-            const Stereo t = presencePeak.process (airShelf.process (Stereo::fromPair (pairs + 2 * i)));
-            const Stereo u = t + weightAmount * w * Stereo::fromPair (weights + 2 * i);
-            warmthDip.process (warmthShelf.process (u)).toPair (pairs + 2 * i);
+            deinterleave (toned, pendingL, pendingR, pendingCount);
         }
 
-        deinterleave (pairs, l, r, count);
+        pendingL = l;
+        pendingR = r;
+        pendingCount = count;
+        pendingSlot = slot;
+    }
+
+    if (pendingCount > 0)
+    {
+        left.toneWatch.run ([&] (auto flush) noexcept
+        {
+            warmthSteps (pendingSlot, 0, pendingCount, flush);
+            return clearOfFlush (warmthShelf, warmthDip);
+        }, warmthShelf, warmthDip, warmthPair);
+
+        deinterleave (toned, pendingL, pendingR, pendingCount);
     }
 
     airShelf.storeState (left.airShelf, right.airShelf);
@@ -172,13 +320,14 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     left.activity = activity.left();
     right.activity = activity.right();
 
-    // Both bands' controls: the right band's followed the left one's sample for sample.
+    // Both bands' controls: the right band's followed the left one's sample for sample. Both
+    // pairs of tone filters have now seen every sample, so they agree on the last design.
     for (auto* band : { &left, &right })
     {
         band->brightnessSmoother = brightness;
         band->warmthSmoother = warmth;
-        band->lastBrightness = lastBrightness;
-        band->lastWarmth = lastWarmth;
+        band->lastBrightness = warmthPair.brightness;
+        band->lastWarmth = warmthPair.warmth;
     }
 
     right.airShelf.copyCoefficientsFrom (left.airShelf);

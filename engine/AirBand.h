@@ -80,6 +80,11 @@ private:
     static constexpr float activityDecay = 0.999f;
     static constexpr float activityGain = 0.001f; // with activityDecay, a unity-gain average
 
+    /** The halves of updateCoeffs: the shelf and peak that brightness sets, and the pair that
+        warmth sets. */
+    void designBrightnessFilters (float brightness) noexcept;
+    void designWarmthFilters (float warmth) noexcept;
+
     double sampleRate = 48000.0;
     OnePole brightnessSmoother, warmthSmoother;
     float lastBrightness = -1.0f, lastWarmth = -1.0f;
@@ -88,5 +93,6 @@ private:
     Biquad exciterHp1, exciterHp2, weightBand, weightLowPass;
     DcBlocker weightDcBlock;
     float activity = 0.0f;
+    FlushWatch toneWatch; // the block function's tone pass, kept in the left band
 };
 } // namespace bv
