@@ -204,26 +204,50 @@ void TubeStage::processStereo (TubeStage& left, TubeStage& right, float* leftSam
         // that must run again still finds its input.
         const auto tonePass = [&] (auto flush, auto stepNext) noexcept
         {
-            for (int i = 0; i < count; ++i)
+            // A new tilt design where sample j's tone calls for one, before the tilt shelves take j.
+            const auto redesignFor = [&] (int j, StereoBiquad& low) noexcept
             {
-                stepNext (i);
-                const float tau = toneChunk[i];
+                const float tau = toneChunk[j];
 
                 if (std::abs (tau - lastTone) > tiltRedesignThreshold)
                 {
                     left.updateCoeffs (tau);
                     lastTone = tau;
-                    tiltLow.loadCoefficients (left.tiltLow, left.tiltLow);
+                    low.loadUpperCoefficients (left.tiltLow, left.tiltLow);
                     tiltHigh.loadCoefficients (left.tiltHigh, left.tiltHigh);
                 }
+            };
 
-                const Stereo y = tiltHigh.process (tiltLow.process (topLowPass.process (Stereo::fromPair (shaped + 2 * i), flush), flush), flush);
+            // The tilt's high shelf and the blends for sample j, from its low shelf's output.
+            const auto finish = [&] (int j, Stereo tilted) noexcept
+            {
+                const Stereo y = tiltHigh.process (tilted, flush);
+                const Stereo x = Stereo::of (l[j], r[j]);
+                const Stereo processed = x + (y - x) * mixChunk[j];
+                const Stereo out = x + (processed - x) * k[j];
+                out.toPair (curved + 2 * j);
+            };
 
-                const Stereo x = Stereo::of (l[i], r[i]);
-                const Stereo processed = x + (y - x) * mixChunk[i];
-                const Stereo out = x + (processed - x) * k[i];
-                out.toPair (curved + 2 * i);
+            // The top low-pass and the tilt's low shelf share four-lane steps a sample apart:
+            // the low-pass takes sample i in the first two lanes while the shelf takes sample
+            // i - 1, the low-pass's previous output, in the other two.
+            stepNext (0);
+            Stereo top = topLowPass.process (Stereo::fromPair (shaped), flush);
+            StereoBiquad both = StereoBiquad::stacked (topLowPass, tiltLow);
+
+            for (int i = 1; i < count; ++i)
+            {
+                stepNext (i);
+                redesignFor (i - 1, both);
+                top = both.process (Stereo::pair (Stereo::fromPair (shaped + 2 * i), top), flush);
+                finish (i - 1, top.upperPair());
             }
+
+            // The shelf's last sample alone.
+            redesignFor (count - 1, both);
+            topLowPass = both.lowerHalf();
+            tiltLow = both.upperHalf();
+            finish (count - 1, tiltLow.process (top, flush));
 
             return clearOfFlush (topLowPass, tiltLow, tiltHigh);
         };
