@@ -30,42 +30,104 @@ void DepthStage::prepare (double newSampleRate) noexcept
 void DepthStage::updateCoeffs (float depth) noexcept
 {
     lastDepth = depth;
+    designShelves (depth);
+    designHighPass (depth);
+}
+
+void DepthStage::designShelves (float depth) noexcept
+{
     sideShelf.designHighShelf (sideShelfAngle, shelfSlope, sideShelfMaxDb * depth);
     midShelf.designLowShelf (midShelfAngle, shelfSlope, midShelfMaxDb * depth);
+}
+
+void DepthStage::designHighPass (float depth) noexcept
+{
     sideHighPass.designHighPass (sideHighPassHz * depth + sideHighPassHz, sampleRate, Biquad::butterworthQ);
 }
 
 void DepthStage::processStereo (float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
-    // The mid shelf and the side shelf share one step: mid in the first lane, side in the second.
+    if (numSamples <= 0)
+        return;
+
+    // The mid shelf and the side shelf share one step, mid in the first lane and side in the
+    // second. The side high-pass runs in the other two lanes of the same step a sample behind,
+    // on the side shelf's previous output (in both lanes, so all four lanes are real filters).
     StereoBiquad shelves (midShelf, sideShelf);
-    Biquad highPass = sideHighPass;
+    StereoBiquad highPass (sideHighPass, sideHighPass);
     OnePole depth = depthSmoother;
-    float lastDesignedDepth = lastDepth;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Each half follows the depth on its own sample by process()'s redesign rule; a sample
+    // apart, they take new designs at the same samples as there.
+    float shelvesDesignedFor = lastDepth, highPassDesignedFor = lastDepth;
+
+    const auto midAndSide = [&] (int i) noexcept
     {
-        const float d = depth.step();
+        return Stereo::of (0.5f * (leftSamples[i] + rightSamples[i]), 0.5f * (leftSamples[i] - rightSamples[i]));
+    };
 
-        if (std::abs (d - lastDesignedDepth) > redesignThreshold)
-        {
-            updateCoeffs (d);
-            lastDesignedDepth = d;
-            shelves.loadCoefficients (midShelf, sideShelf);
-            highPass.copyCoefficientsFrom (sideHighPass);
-        }
+    // Sample j's output from its shelved mid, its high-passed side and its depth.
+    const auto write = [&] (int j, float mid, float highPassed, float d) noexcept
+    {
+        const float side = highPassed * (1.0f + sideWidening * d);
+        leftSamples[j] = mid + side;
+        rightSamples[j] = mid - side;
+    };
 
-        const float inLeft = leftSamples[i];
-        const float inRight = rightSamples[i];
-        const Stereo shelved = shelves.process (Stereo::of (0.5f * (inLeft + inRight), 0.5f * (inLeft - inRight)));
-        const float mid = shelved.left();
-        const float side = highPass.process (shelved.right()) * (1.0f + sideWidening * d);
-        leftSamples[i] = mid + side;
-        rightSamples[i] = mid - side;
+    // The shelves' first sample alone.
+    float d = depth.step();
+
+    if (movedFrom (d, shelvesDesignedFor))
+    {
+        designShelves (d);
+        shelvesDesignedFor = d;
+        shelves.loadCoefficients (midShelf, sideShelf);
     }
 
+    Stereo shelved = shelves.process (midAndSide (0));
+    StereoBiquad both = StereoBiquad::stacked (shelves, highPass);
+
+    for (int i = 1; i < numSamples; ++i)
+    {
+        const float previous = d;
+        d = depth.step();
+
+        if (movedFrom (d, shelvesDesignedFor))
+        {
+            designShelves (d);
+            shelvesDesignedFor = d;
+            both.loadLowerCoefficients (midShelf, sideShelf);
+        }
+
+        if (movedFrom (previous, highPassDesignedFor))
+        {
+            designHighPass (previous);
+            highPassDesignedFor = previous;
+            both.loadUpperCoefficients (sideHighPass, sideHighPass);
+        }
+
+        const Stereo out = both.process (Stereo::pairWithRightOf (midAndSide (i), shelved));
+        write (i - 1, shelved.left(), out.upperPair().left(), previous);
+        shelved = out;
+    }
+
+    // The high-pass's last sample alone.
+    shelves = both.lowerHalf();
+    highPass = both.upperHalf();
+
+    if (movedFrom (d, highPassDesignedFor))
+    {
+        designHighPass (d);
+        highPassDesignedFor = d;
+        highPass.loadCoefficients (sideHighPass, sideHighPass);
+    }
+
+    write (numSamples - 1, shelved.left(), highPass.process (Stereo::both (shelved.right())).left(), d);
+
+    Biquad secondLane;
     shelves.storeState (midShelf, sideShelf);
-    sideHighPass = highPass;
+    highPass.storeState (sideHighPass, secondLane);
     depthSmoother = depth;
+    lastDepth = highPassDesignedFor;
 }
 } // namespace bv

@@ -26,7 +26,7 @@ public:
     {
         const float d = depthSmoother.step();
 
-        if (std::abs (d - lastDepth) > redesignThreshold)
+        if (movedFrom (d, lastDepth))
             updateCoeffs (d);
 
         const float mid = midShelf.process (0.5f * (inLeft + inRight));
@@ -46,6 +46,16 @@ private:
     static constexpr float sideWidening = 0.5f; // side level +50 % (3.5 dB) at full depth
 
     void updateCoeffs (float depth) noexcept;
+
+    /** The halves of updateCoeffs: the two shelves, and the side high-pass. */
+    void designShelves (float depth) noexcept;
+    void designHighPass (float depth) noexcept;
+
+    /** process()'s redesign rule: a new design once the depth has moved this far from the last. */
+    static bool movedFrom (float depth, float designedFor) noexcept
+    {
+        return std::abs (depth - designedFor) > redesignThreshold;
+    }
 
     double sampleRate = 48000.0;
     OnePole depthSmoother;

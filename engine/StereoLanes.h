@@ -57,6 +57,12 @@ struct Stereo
         return { _mm_shuffle_ps (lower.v, upper.v, _MM_SHUFFLE (3, 2, 1, 0)) };
     }
 
+    /** The first pair of a, then b's right lane in both of the other two. */
+    static Stereo pairWithRightOf (Stereo a, Stereo b) noexcept
+    {
+        return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (1, 1, 1, 0)) };
+    }
+
     /** Four consecutive floats into the four lanes, and back. */
     static Stereo fromLanes (const float* lanes) noexcept { return { _mm_loadu_ps (lanes) }; }
     void toLanes (float* lanes) const noexcept { _mm_storeu_ps (lanes, v); }
@@ -81,6 +87,7 @@ struct Stereo
     Stereo upperPair() const noexcept { return { l2, r2, l2, r2 }; }
     static Stereo upperPairs (Stereo a, Stereo b) noexcept { return { a.l2, a.r2, b.l2, b.r2 }; }
     static Stereo lowerAndUpper (Stereo lower, Stereo upper) noexcept { return { lower.l, lower.r, upper.l2, upper.r2 }; }
+    static Stereo pairWithRightOf (Stereo a, Stereo b) noexcept { return { a.l, a.r, b.r, b.r }; }
 
     static Stereo fromLanes (const float* lanes) noexcept { return { lanes[0], lanes[1], lanes[2], lanes[3] }; }
 
