@@ -25,6 +25,8 @@ void DepthStage::prepare (double newSampleRate) noexcept
 
     for (auto* filter : { &sideShelf, &midShelf, &sideHighPass })
         filter->reset();
+
+    flushWatch.reset();
 }
 
 void DepthStage::updateCoeffs (float depth) noexcept
@@ -66,12 +68,12 @@ void DepthStage::processStereo (float* leftSamples, float* rightSamples, int num
         return Stereo::of (0.5f * (leftSamples[i] + rightSamples[i]), 0.5f * (leftSamples[i] - rightSamples[i]));
     };
 
-    // Sample j's output from its shelved mid, its high-passed side and its depth.
-    const auto write = [&] (int j, float mid, float highPassed, float d) noexcept
+    // A sample's output from its shelved mid, its high-passed side and its depth.
+    const auto write = [] (float& left, float& right, float mid, float highPassed, float d) noexcept
     {
         const float side = highPassed * (1.0f + sideWidening * d);
-        leftSamples[j] = mid + side;
-        rightSamples[j] = mid - side;
+        left = mid + side;
+        right = mid - side;
     };
 
     // The shelves' first sample alone.
@@ -87,28 +89,46 @@ void DepthStage::processStereo (float* leftSamples, float* rightSamples, int num
     Stereo shelved = shelves.process (midAndSide (0));
     StereoBiquad both = StereoBiquad::stacked (shelves, highPass);
 
-    for (int i = 1; i < numSamples; ++i)
+    // Then chunks of steps, each writing the sample before the one it reads: the outputs wait
+    // in outLeft and outRight, so a watched chunk that must run again still finds its input.
+    constexpr int chunkSize = 64;
+    float outLeft[chunkSize], outRight[chunkSize];
+
+    for (int start = 1; start < numSamples; start += chunkSize)
     {
-        const float previous = d;
-        d = depth.step();
+        const int count = std::min (chunkSize, numSamples - start);
 
-        if (movedFrom (d, shelvesDesignedFor))
+        flushWatch.run ([&] (auto flush) noexcept
         {
-            designShelves (d);
-            shelvesDesignedFor = d;
-            both.loadLowerCoefficients (midShelf, sideShelf);
-        }
+            for (int n = 0; n < count; ++n)
+            {
+                const float previous = d;
+                d = depth.step();
 
-        if (movedFrom (previous, highPassDesignedFor))
-        {
-            designHighPass (previous);
-            highPassDesignedFor = previous;
-            both.loadUpperCoefficients (sideHighPass, sideHighPass);
-        }
+                if (movedFrom (d, shelvesDesignedFor))
+                {
+                    designShelves (d);
+                    shelvesDesignedFor = d;
+                    both.loadLowerCoefficients (midShelf, sideShelf);
+                }
 
-        const Stereo out = both.process (Stereo::pairWithRightOf (midAndSide (i), shelved));
-        write (i - 1, shelved.left(), out.upperPair().left(), previous);
-        shelved = out;
+                if (movedFrom (previous, highPassDesignedFor))
+                {
+                    designHighPass (previous);
+                    highPassDesignedFor = previous;
+                    both.loadUpperCoefficients (sideHighPass, sideHighPass);
+                }
+
+                const Stereo out = both.process (Stereo::pairWithRightOf (midAndSide (start + n), shelved), flush);
+                write (outLeft[n], outRight[n], shelved.left(), out.upperPair().left(), previous);
+                shelved = out;
+            }
+
+            return clearOfFlush (both);
+        }, both, shelved, d, depth, shelvesDesignedFor, highPassDesignedFor);
+
+        std::copy_n (outLeft, count, leftSamples + start - 1);
+        std::copy_n (outRight, count, rightSamples + start - 1);
     }
 
     // The high-pass's last sample alone.
@@ -122,7 +142,8 @@ void DepthStage::processStereo (float* leftSamples, float* rightSamples, int num
         highPass.loadCoefficients (sideHighPass, sideHighPass);
     }
 
-    write (numSamples - 1, shelved.left(), highPass.process (Stereo::both (shelved.right())).left(), d);
+    write (leftSamples[numSamples - 1], rightSamples[numSamples - 1], shelved.left(),
+           highPass.process (Stereo::both (shelved.right())).left(), d);
 
     Biquad secondLane;
     shelves.storeState (midShelf, sideShelf);

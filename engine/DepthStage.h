@@ -62,5 +62,6 @@ private:
     float lastDepth = 0.0f;
     Biquad sideShelf, midShelf, sideHighPass;
     BiquadAngle sideShelfAngle, midShelfAngle; // the shelves' fixed frequencies
+    FlushWatch flushWatch;                     // the block function's steps
 };
 } // namespace bv
