@@ -34,6 +34,8 @@ void PhoneTranslate::prepare (double newSampleRate) noexcept
 
     for (auto* filter : { &bassBand, &harmonicHighPass, &harmonicLowPass, &clarityPeak, &midPeak, &subShelf })
         filter->reset();
+
+    flushWatch.reset();
 }
 
 void PhoneTranslate::updateCoeffs (float amount) noexcept
@@ -107,9 +109,9 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
     };
 
     // The harmonic pass over samples in the first two lanes and the tone pass over the earlier
-    // chunk's in the other two, count samples of each.
-    const auto bothPasses = [&] (float* samples, const float* chunkAmounts, float* earlier, const float* toneAmounts,
-                                 int count) noexcept
+    // chunk's in the other two, count samples of each, into sums and toned.
+    const auto bothPasses = [&] (const float* samples, const float* chunkAmounts, const float* earlier,
+                                 const float* toneAmounts, float* sums, float* toned, int count, auto flush) noexcept
     {
         StereoBiquad first = StereoBiquad::stacked (bassBand, clarityPeak);
         StereoBiquad second = StereoBiquad::stacked (harmonicHighPass, midPeak);
@@ -125,12 +127,12 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
             }
 
             const Stereo x = Stereo::fromPair (samples + 2 * i);
-            const Stereo y1 = first.process (Stereo::pair (x, Stereo::fromPair (earlier + 2 * i)));
-            const Stereo h = harmonicDc.process (harmonics (y1));
-            const Stereo y3 = third.process (second.process (Stereo::lowerAndUpper (h, y1)));
+            const Stereo y1 = first.process (Stereo::pair (x, Stereo::fromPair (earlier + 2 * i)), flush);
+            const Stereo h = harmonicDc.process (harmonics (y1), flush);
+            const Stereo y3 = third.process (second.process (Stereo::lowerAndUpper (h, y1), flush), flush);
             const Stereo s = x + harmonicAmount * chunkAmounts[i] * y3;
-            s.toPair (samples + 2 * i);
-            y3.upperPair().toPair (earlier + 2 * i);
+            s.toPair (sums + 2 * i);
+            y3.upperPair().toPair (toned + 2 * i);
         }
 
         bassBand = first;
@@ -139,6 +141,7 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         clarityPeak = first.upperHalf();
         midPeak = second.upperHalf();
         subShelf = third.upperHalf();
+        return clearOfFlush (bassBand, harmonicHighPass, harmonicLowPass, harmonicDc);
     };
 
     float* pendingL = nullptr;
@@ -170,8 +173,17 @@ void PhoneTranslate::processStereo (PhoneTranslate& left, PhoneTranslate& right,
         else
         {
             // The pending chunk is a whole one; this one may be shorter.
+            // Both passes run watched, their outputs aside until they stand.
             float* const earlier = pairs[pendingSlot];
-            bothPasses (samples, chunkAmounts, earlier, amounts[pendingSlot], count);
+            float sums[2 * longestChunk], toned[2 * longestChunk];
+
+            left.flushWatch.run ([&] (auto flush) noexcept
+            {
+                return bothPasses (samples, chunkAmounts, earlier, amounts[pendingSlot], sums, toned, count, flush);
+            }, bassBand, harmonicHighPass, harmonicLowPass, clarityPeak, midPeak, subShelf, harmonicDc, lastAmount);
+
+            std::copy_n (sums, 2 * count, samples);
+            std::copy_n (toned, 2 * count, earlier);
             tonePassAlone (earlier + 2 * count, amounts[pendingSlot] + count, pendingCount - count);
             deinterleave (earlier, pendingL, pendingR, pendingCount);
         }

@@ -79,5 +79,6 @@ private:
     Biquad clarityPeak, midPeak, subShelf;
     BiquadAngle clarityAngle, midAngle, subShelfAngle; // their fixed frequencies
     DcBlocker harmonicDc;
+    FlushWatch flushWatch; // the block function's paired passes, kept in the left stage
 };
 } // namespace bv
