@@ -79,13 +79,16 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     // in two pairs: the brightness shelf and peak, then, after the warmth weight is added, the
     // warmth shelf and dip. The pairs run a chunk apart in shared four-lane steps: the brightness
     // pair on this chunk in the first two lanes, the warmth pair on the chunk before in the other
-    // two, whose output is then complete.
-    constexpr int chunkSize = 64;
-    float brightnessChunks[2][chunkSize], warmthChunks[2][chunkSize]; // per slot: this chunk, the pending one
-    float weights[2 * chunkSize];   // d, left and right interleaved
-    float pairs[2 * chunkSize];     // the chunk's samples, left and right interleaved
-    float lifted[2][2 * chunkSize]; // per slot: after the brightness pair, with the warmth weight (u)
-    float toned[2 * chunkSize];     // the pending chunk's output
+    // two, whose output is then complete. Only the first chunk's brightness pair and the last
+    // chunk's warmth pair run alone, and small blocks take smaller chunks, so that most of their
+    // samples still run paired.
+    constexpr int longestChunk = 64, shortestChunk = 16;
+    const int chunkSize = std::clamp (numSamples / 4, shortestChunk, longestChunk);
+    float brightnessChunks[2][longestChunk], warmthChunks[2][longestChunk]; // per slot: this chunk, the pending one
+    float weights[2 * longestChunk];   // d, left and right interleaved
+    float pairs[2 * longestChunk];     // the chunk's samples, left and right interleaved
+    float lifted[2][2 * longestChunk]; // per slot: after the brightness pair, with the warmth weight (u)
+    float toned[2 * longestChunk];     // the pending chunk's output
 
     StereoBiquad airShelf (left.airShelf, right.airShelf);
     StereoBiquad presencePeak (left.presencePeak, right.presencePeak);
