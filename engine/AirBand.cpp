@@ -119,29 +119,28 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
     Designed brightnessPair { left.lastBrightness, left.lastWarmth };
     Designed warmthPair = brightnessPair;
 
-    // Whether sample i of the chunk in slot brings each pair a new design (left's filters get it).
-    const auto redesignBrightness = [&] (int slot, int i) noexcept
+    // Whether sample i of the chunk in slot brings a pair a new design; design (b, w) makes it,
+    // in left's filters.
+    const auto redesignFor = [&] (Designed& pair, int slot, int i, auto design) noexcept
     {
         const float b = brightnessChunks[slot][i], w = warmthChunks[slot][i];
 
-        if (! brightnessPair.movedFor (b, w))
+        if (! pair.movedFor (b, w))
             return false;
 
-        left.designBrightnessFilters (b);
-        brightnessPair = { b, w };
+        design (b, w);
+        pair = { b, w };
         return true;
+    };
+
+    const auto redesignBrightness = [&] (int slot, int i) noexcept
+    {
+        return redesignFor (brightnessPair, slot, i, [&] (float b, float) { left.designBrightnessFilters (b); });
     };
 
     const auto redesignWarmth = [&] (int slot, int i) noexcept
     {
-        const float b = brightnessChunks[slot][i], w = warmthChunks[slot][i];
-
-        if (! warmthPair.movedFor (b, w))
-            return false;
-
-        left.designWarmthFilters (w);
-        warmthPair = { b, w };
-        return true;
+        return redesignFor (warmthPair, slot, i, [&] (float, float w) { left.designWarmthFilters (w); });
     };
 
     // u = t + weightAmount * w * d, as process() adds the warmth weight.
