@@ -112,7 +112,7 @@ void AirBand::processStereo (AirBand& left, AirBand& right, float* leftSamples, 
 
         bool movedFor (float b, float w) const noexcept
         {
-            return std::abs (b - brightness) > redesignThreshold || std::abs (w - warmth) > redesignThreshold;
+            return movedFrom (b, w, brightness, warmth);
         }
     };
 

@@ -36,7 +36,7 @@ public:
         const float b = brightnessSmoother.step();
         const float w = warmthSmoother.step();
 
-        if (std::abs (b - lastBrightness) > redesignThreshold || std::abs (w - lastWarmth) > redesignThreshold)
+        if (movedFrom (b, w, lastBrightness, lastWarmth))
             updateCoeffs (b, w);
 
         // The exciter keeps only what saturation adds to the top band: nothing for small signals.
@@ -71,6 +71,13 @@ public:
 private:
     static constexpr float smoothingMs = 30.0f;
     static constexpr float redesignThreshold = 0.002f;
+
+    /** The redesign rule: new tone designs once either control has moved this far from the
+        values of the last ones. */
+    static bool movedFrom (float b, float w, float designedBrightness, float designedWarmth) noexcept
+    {
+        return std::abs (b - designedBrightness) > redesignThreshold || std::abs (w - designedWarmth) > redesignThreshold;
+    }
     static constexpr float clipLimit = 3.0f; // where padeTanh reaches exactly +-1
     static constexpr float exciterDrivePerBrightness = 8.0f;
     static constexpr float exciterBaseDrive = 1.5f;
